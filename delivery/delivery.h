@@ -1,0 +1,16 @@
+// Moves a verb's text into the host's source editor: onto the clipboard, then a paste request
+// to the editor control.
+#pragma once
+
+#include "platform.h"
+
+inline constexpr char kEditWindowClass[] = "TEditWindow";
+inline constexpr char kEditControlClass[] = "TEditControl";
+
+// Delivers TextBuffer through the class library's clipboard object.
+void DeliverText();
+// Puts text on the clipboard and, only when the clipboard then holds exactly that text, asks
+// the editor control to paste it. Returns whether the paste request was sent.
+bool DeliverTextThrough(TClipboard& clipboard, const char* text);
+// The "TEditControl" among the direct children of the first "TEditWindow", or null.
+HWND FindEditControl();

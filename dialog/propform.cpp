@@ -1,0 +1,186 @@
+#include "propform.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform.h"
+
+namespace {
+
+constexpr int kDesignDpi = 96;
+constexpr int kDesignFontPixels = 13;
+constexpr QPoint kScreenPosition{12, 174};  // as designed; not scaled
+constexpr QSize kClientSize{261, 276};
+
+enum class Kind { Label, CheckBox, Edit, OkButton };
+
+struct ControlLayout {
+  const char* name;
+  Kind kind;
+  QRect geometry;  // client pixels at 96 dpi
+  const char* caption;
+  const char* hint;
+};
+
+// The form, in layout order. Controls that take the focus appear in tab order.
+constexpr ControlLayout kForm[] = {
+    {"Label1", Kind::Label, {8, 16, 41, 16}, "Class:", nullptr},
+    {"Label2", Kind::Label, {8, 46, 59, 16}, "Property:", nullptr},
+    {"Label3", Kind::Label, {8, 77, 70, 16}, "Data Type:", nullptr},
+    {"Label4", Kind::Label, {8, 107, 78, 16}, "Array Index:", nullptr},
+    {"Label5", Kind::Label, {8, 138, 50, 16}, "Default:", nullptr},
+    {"Label6", Kind::Label, {8, 168, 40, 16}, "Index:", nullptr},
+    {"Label7", Kind::Label, {8, 235, 133, 16}, "Quorvel property writer", nullptr},
+    {"Label8", Kind::Label, {8, 251, 114, 16}, "Version 1.0", nullptr},
+    {"ReadMethod", Kind::CheckBox, {8, 208, 121, 17}, "Read Method",
+     "Click if you want a seperate read method."},
+    {"WriteMethod", Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
+     "Click if you want a seperate write method."},
+    {"ClassName", Kind::Edit, {88, 8, 161, 24}, nullptr, "Class name of the component."},
+    {"PropertyName", Kind::Edit, {88, 40, 161, 24}, nullptr, "Name of property to add."},
+    {"DataType", Kind::Edit, {88, 72, 161, 24}, nullptr, "Data type of the property"},
+    {"ArrayIndex", Kind::Edit, {88, 104, 161, 24}, nullptr, "Index for array properties"},
+    {"Default", Kind::Edit, {88, 136, 161, 24}, nullptr, "Default value of the property"},
+    {"Index", Kind::Edit, {88, 168, 161, 24}, nullptr, "Index number for index'ed properties."},
+    {"BitBtn1", Kind::OkButton, {160, 235, 89, 33}, "OK", nullptr},
+};
+
+// Rounded like the system's MulDiv, so a scaled layout matches the class library's.
+int Scale(int value, int dpi) { return (value * dpi + kDesignDpi / 2) / kDesignDpi; }
+
+QRect Scale(const QRect& r, int dpi) {
+  return {Scale(r.x(), dpi), Scale(r.y(), dpi), Scale(r.width(), dpi), Scale(r.height(), dpi)};
+}
+
+QFont FormFont(int dpi) {
+  const bool has_system = QFontDatabase::families().contains(QStringLiteral("System"));
+  QFont font = has_system ? QFont(QStringLiteral("System")) : QGuiApplication::font();
+  font.setPixelSize(Scale(kDesignFontPixels, dpi));
+  font.setBold(false);
+  font.setItalic(false);
+  return font;
+}
+
+// The class library's OK glyph: a green check mark.
+QIcon CheckMarkGlyph() {
+  QPixmap glyph(18, 18);
+  glyph.fill(Qt::transparent);
+  QPainter painter(&glyph);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0, 128, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPainterPath tick;
+  tick.moveTo(3, 9.5);
+  tick.lineTo(7, 13.5);
+  tick.lineTo(15, 4);
+  painter.drawPath(tick);
+  return QIcon(glyph);
+}
+
+QWidget* CreateControl(const ControlLayout& layout, QWidget* form) {
+  const QString caption = QString::fromLatin1(layout.caption);
+  switch (layout.kind) {
+    case Kind::Label:
+      return new QLabel(caption, form);
+    case Kind::CheckBox:
+      return new QCheckBox(caption, form);
+    case Kind::Edit:
+      return new QLineEdit(form);
+    case Kind::OkButton: {
+      auto* button = new QPushButton(CheckMarkGlyph(), caption, form);
+      button->setDefault(true);
+      QObject::connect(button, &QPushButton::clicked, form, [form] {
+        static_cast<QDialog*>(form)->accept();
+      });
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TQuorvel::TQuorvel(int logicalDpi) {
+  setObjectName(QStringLiteral("Quorvel"));
+  setWindowTitle(QStringLiteral("Quorvel"));
+  // A fixed dialog frame with the system menu's close and nothing else.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFont(FormFont(logicalDpi));
+  setFixedSize(Scale(kClientSize.width(), logicalDpi), Scale(kClientSize.height(), logicalDpi));
+  move(kScreenPosition);
+
+  QWidget* previous = nullptr;
+  for (const ControlLayout& layout : kForm) {
+    QWidget* control = CreateControl(layout, this);
+    control->setObjectName(QString::fromLatin1(layout.name));
+    control->setGeometry(Scale(layout.geometry, logicalDpi));
+    if (layout.hint != nullptr) control->setToolTip(QString::fromLatin1(layout.hint));
+    if (layout.kind == Kind::Label) continue;
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
+  const char* edit_names[kEdits] = {"ClassName", "PropertyName", "DataType",
+                                    "ArrayIndex", "Default", "Index"};
+  for (int slot = 0; slot < kEdits; ++slot) {
+    edits_[slot] = findChild<QLineEdit*>(QString::fromLatin1(edit_names[slot]));
+    // Only the first 255 characters count, but the edit itself holds any length.
+    edits_[slot]->setMaxLength(std::numeric_limits<int>::max());
+  }
+  read_method_ = findChild<QCheckBox*>(QStringLiteral("ReadMethod"));
+  write_method_ = findChild<QCheckBox*>(QStringLiteral("WriteMethod"));
+}
+
+int TQuorvel::ShowModal() { return exec(); }
+
+ShortText TQuorvel::EditText(EditSlot slot) const {
+  // Each character takes one byte, so 255 code points (at most 510 UTF-16 units) suffice.
+  const QString head = edits_[slot]->text().left(2 * static_cast<int>(ShortText::kCapacity));
+  return ShortText(UnicodeToAnsi(head));
+}
+
+ShortText TQuorvel::ClassName() const { return EditText(kClassName); }
+ShortText TQuorvel::PropertyName() const { return EditText(kPropertyName); }
+ShortText TQuorvel::DataType() const { return EditText(kDataType); }
+ShortText TQuorvel::ArrayIndex() const { return EditText(kArrayIndex); }
+ShortText TQuorvel::Default() const { return EditText(kDefault); }
+ShortText TQuorvel::Index() const { return EditText(kIndex); }
+bool TQuorvel::ReadMethod() const { return read_method_->checkState() == Qt::Checked; }
+bool TQuorvel::WriteMethod() const { return write_method_->checkState() == Qt::Checked; }
+
+void TQuorvel::keyPressEvent(QKeyEvent* event) {
+  // There is no cancel button, so Escape does nothing.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TQuorvel::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_before_) return;
+  shown_before_ = true;
+  read_method_->setFocus(Qt::OtherFocusReason);
+}
+
+int ScreenLogicalDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return kDesignDpi;
+  return qRound(screen->logicalDotsPerInch());
+}
+
+TQuorvel* CreatePropertyDialog(TApplication& owner) {
+  auto dialog = std::make_unique<TQuorvel>(ScreenLogicalDpi());
+  TQuorvel* created = dialog.get();
+  owner.Own(std::move(dialog));
+  return created;
+}

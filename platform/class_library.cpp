@@ -1,0 +1,88 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QMimeData>
+#include <vector>
+
+#include "platform.h"
+
+namespace {
+
+// Hints are Qt tool tips; when the application object has hints off they are swallowed here.
+class HintGate final : public QObject {
+ public:
+  bool open = true;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ToolTip && !open) return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Qt keeps the argument vector for the life of the application object it is given.
+int ModuleArgc = 1;
+char ModuleProgramName[] = "quorvel";
+char* ModuleArgv[] = {ModuleProgramName, nullptr};
+
+std::unique_ptr<TApplication> ApplicationObject;
+std::unique_ptr<TClipboard> ClipboardObject;
+
+}  // namespace
+
+struct TApplication::State {
+  std::unique_ptr<QApplication> own_qt_application;  // only when the process had none
+  HintGate hint_gate;
+  std::vector<std::unique_ptr<QObject>> components;
+};
+
+TApplication::TApplication() : state_(std::make_unique<State>()) {
+  if (QCoreApplication::instance() == nullptr) {
+    state_->own_qt_application = std::make_unique<QApplication>(ModuleArgc, ModuleArgv);
+  }
+  QCoreApplication::instance()->installEventFilter(&state_->hint_gate);
+}
+
+TApplication::~TApplication() {
+  while (!state_->components.empty()) state_->components.pop_back();
+  if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::instance()->removeEventFilter(&state_->hint_gate);
+  }
+}
+
+bool TApplication::ShowHint() const { return state_->hint_gate.open; }
+
+void TApplication::SetShowHint(bool show) { state_->hint_gate.open = show; }
+
+void TApplication::Own(std::unique_ptr<QObject> component) {
+  state_->components.push_back(std::move(component));
+}
+
+void TClipboard::SetTextBuf(const char* text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(AnsiToUnicode(text == nullptr ? "" : text));
+}
+
+std::string TClipboard::AsText() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasText()) return {};
+  return UnicodeToAnsi(data->text());
+}
+
+void StartClassLibrary() {
+  if (!ApplicationObject) {
+    ApplicationObject = std::make_unique<TApplication>();
+    ApplicationObject->SetShowHint(true);
+  }
+  if (!ClipboardObject) ClipboardObject = std::make_unique<TClipboard>();
+}
+
+void StopClassLibrary() {
+  ClipboardObject.reset();
+  ApplicationObject.reset();
+}
+
+TApplication* Application() { return ApplicationObject.get(); }
+
+TClipboard* Clipboard() { return ClipboardObject.get(); }

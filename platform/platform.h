@@ -1,0 +1,85 @@
+// Stand-ins for the class library and the window manager the add-in was written against,
+// built over Qt. The names are the ones the add-in code uses; a window handle is a widget.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QObject;
+class QString;
+class QWidget;
+
+// --- Window manager -------------------------------------------------------------------------
+
+using HWND = QWidget*;
+using UINT = unsigned int;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_CHILD = 5;
+inline constexpr UINT WM_PASTE = 0x0302;
+
+// A widget's window class: its "windowClass" property when set, else its meta-object class name.
+inline constexpr char kWindowClassProperty[] = "windowClass";
+
+// The first top-level window of the class (and title, when one is given); the active window
+// wins over the others, as the top of the Z-order would.
+HWND FindWindow(const char* className, const char* windowName);
+// GW_CHILD: the first direct child window; GW_HWNDNEXT: the next window at the same level.
+HWND GetWindow(HWND window, UINT command);
+// Copies the window class, cut to maxCount - 1 characters, plus a zero; returns its length.
+int GetClassName(HWND window, char* buffer, int maxCount);
+// WM_PASTE runs the widget's paste() slot before returning; a null window is ignored.
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- Code page 1252, the 8-bit text of the add-in -------------------------------------------
+
+QString AnsiToUnicode(std::string_view text);
+// A character the code page cannot hold becomes '?'.
+std::string UnicodeToAnsi(const QString& text);
+
+// --- Class library objects ------------------------------------------------------------------
+
+class TApplication {
+ public:
+  // Uses the process's Qt application object, creating one when there is none yet.
+  TApplication();
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  bool ShowHint() const;
+  void SetShowHint(bool show);
+
+  // Takes ownership of a component: it is destroyed with the application object, last taken
+  // first destroyed.
+  void Own(std::unique_ptr<QObject> component);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+class TClipboard {
+ public:
+  TClipboard() = default;
+  virtual ~TClipboard() = default;
+  TClipboard(const TClipboard&) = delete;
+  TClipboard& operator=(const TClipboard&) = delete;
+
+  // Empties the clipboard and puts the zero-terminated 8-bit text on it as plain text.
+  virtual void SetTextBuf(const char* text);
+  // The clipboard's plain text in 8-bit form; empty when it holds no text.
+  virtual std::string AsText() const;
+};
+
+// The class library's start-up and exit chain: the application object (hints on), then the
+// clipboard object; the exit chain destroys them in reverse. Both calls may be repeated.
+void StartClassLibrary();
+void StopClassLibrary();
+TApplication* Application();  // null outside StartClassLibrary .. StopClassLibrary
+TClipboard* Clipboard();      // likewise

@@ -1,0 +1,80 @@
+#include <QApplication>
+#include <QMetaObject>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+
+#include "platform.h"
+
+namespace {
+
+QByteArray WindowClassOf(const QWidget* window) {
+  const QVariant property = window->property(kWindowClassProperty);
+  if (property.isValid()) return property.toByteArray();
+  return QByteArray(window->metaObject()->className());
+}
+
+// Top-level windows, the active one first: Qt keeps no Z-order, so activation stands in for it.
+QWidgetList TopLevelWindowsInOrder() {
+  QWidgetList windows = QApplication::topLevelWidgets();
+  const QWidget* active = QApplication::activeWindow();
+  std::stable_partition(windows.begin(), windows.end(),
+                        [active](const QWidget* w) { return w == active; });
+  return windows;
+}
+
+// The windows at one level below a parent: its widget children that are not windows of their own.
+QWidgetList ChildWindows(const QWidget* parent) {
+  QWidgetList children;
+  for (QObject* object : parent->children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && !widget->isWindow()) children.append(widget);
+  }
+  return children;
+}
+
+HWND NextSibling(HWND window) {
+  const QWidgetList level =
+      window->isWindow() ? TopLevelWindowsInOrder() : ChildWindows(window->parentWidget());
+  const auto at = std::find(level.begin(), level.end(), window);
+  if (at == level.end() || std::next(at) == level.end()) return nullptr;
+  return *std::next(at);
+}
+
+}  // namespace
+
+HWND FindWindow(const char* className, const char* windowName) {
+  if (className == nullptr || QApplication::instance() == nullptr) return nullptr;
+  for (QWidget* window : TopLevelWindowsInOrder()) {
+    if (WindowClassOf(window) != className) continue;
+    if (windowName != nullptr && window->windowTitle() != QString::fromLatin1(windowName)) continue;
+    return window;
+  }
+  return nullptr;
+}
+
+HWND GetWindow(HWND window, UINT command) {
+  if (window == nullptr) return nullptr;
+  if (command == GW_CHILD) {
+    const QWidgetList children = ChildWindows(window);
+    return children.isEmpty() ? nullptr : children.first();
+  }
+  if (command == GW_HWNDNEXT) return NextSibling(window);
+  return nullptr;
+}
+
+int GetClassName(HWND window, char* buffer, int maxCount) {
+  if (window == nullptr || buffer == nullptr || maxCount <= 0) return 0;
+  const QByteArray name = WindowClassOf(window);
+  const int length = std::min<int>(static_cast<int>(name.size()), maxCount - 1);
+  std::memcpy(buffer, name.constData(), static_cast<std::size_t>(length));
+  buffer[length] = '\0';
+  return length;
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM, LPARAM) {
+  if (window == nullptr) return 0;
+  if (message == WM_PASTE) QMetaObject::invokeMethod(window, "paste", Qt::DirectConnection);
+  return 0;
+}

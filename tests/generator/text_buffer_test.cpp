@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "generator.h"
+#include "stored_description.h"
+
+namespace {
+
+StoredDescription Longest() {
+  StoredDescription d;
+  d.class_name = std::string(255, 'C');
+  d.property_name = std::string(255, 'P');
+  d.data_type = std::string(255, 'T');
+  d.array_index = std::string(255, 'A');
+  d.default_value = std::string(255, 'D');
+  d.index = std::string(255, 'I');
+  d.read_method = d.write_method = true;
+  return d;
+}
+
+// The longest possible description: every verb's text arrives whole, piece by piece.
+TEST(TextBuffer, TheLongestOutputOfEveryVerbFitsWhole) {
+  struct Case {
+    const char* verb;
+    void (*emit)(const PropertyDescription&);
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"Paste Published", EmitPropertyDeclaration, 7 * 255 + 3},
+      {"Paste Private", EmitStorageField, 255},
+      {"Paste Protected", EmitAccessDeclarations, 6 * 255 + 16 + 17},
+      {"Paste Method(s)", EmitAccessBodies, 9 * 255 + 16 + 17},
+  };
+  const StoredDescription d = Longest();
+  for (const Case& c : cases) {
+    EmptyTextBuffer();
+    c.emit(d);
+    EXPECT_EQ(std::strlen(TextBuffer), c.length) << c.verb;
+  }
+  // Nine full pieces and two index pieces of 17 are the most any verb can write.
+  EXPECT_GE(kTextBufferRoom, 9u * 255 + 2 * 17);
+}
+
+TEST(TextBuffer, AppendTextStopsAtTheRoomAndKeepsTheZero) {
+  EmptyTextBuffer();
+  const ShortText full(std::string(255, 'x'));
+  for (int i = 0; i < 20; ++i) AppendText(full);
+  EXPECT_EQ(std::strlen(TextBuffer), kTextBufferRoom);
+  EXPECT_EQ(TextBuffer[kTextBufferRoom], '\0');
+  AppendText(ShortText("more"));
+  EXPECT_EQ(std::strlen(TextBuffer), kTextBufferRoom);
+}
+
+TEST(TextBuffer, EmptyingSetsTheFirstByteOnly) {
+  EmptyTextBuffer();
+  AppendText(ShortText("abc"));
+  EXPECT_FALSE(TextBufferEmpty());
+  EmptyTextBuffer();
+  EXPECT_TRUE(TextBufferEmpty());
+  AppendText(ShortText("de"));
+  EXPECT_STREQ(TextBuffer, "de");
+}
+
+}  // namespace
