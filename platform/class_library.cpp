@@ -25,8 +25,16 @@ int ModuleArgc = 1;
 char ModuleProgramName[] = "quorvel";
 char* ModuleArgv[] = {ModuleProgramName, nullptr};
 
-std::unique_ptr<TApplication> ApplicationObject;
-std::unique_ptr<TClipboard> ClipboardObject;
+struct ClassLibraryObjects {
+  std::unique_ptr<TApplication> application;
+  std::unique_ptr<TClipboard> clipboard;
+};
+
+// Built on first use, so that it outlives the module object that starts the class library.
+ClassLibraryObjects& Objects() {
+  static ClassLibraryObjects objects;
+  return objects;
+}
 
 }  // namespace
 
@@ -71,18 +79,20 @@ std::string TClipboard::AsText() const {
 }
 
 void StartClassLibrary() {
-  if (!ApplicationObject) {
-    ApplicationObject = std::make_unique<TApplication>();
-    ApplicationObject->SetShowHint(true);
+  ClassLibraryObjects& objects = Objects();
+  if (!objects.application) {
+    objects.application = std::make_unique<TApplication>();
+    objects.application->SetShowHint(true);
   }
-  if (!ClipboardObject) ClipboardObject = std::make_unique<TClipboard>();
+  if (!objects.clipboard) objects.clipboard = std::make_unique<TClipboard>();
 }
 
 void StopClassLibrary() {
-  ClipboardObject.reset();
-  ApplicationObject.reset();
+  ClassLibraryObjects& objects = Objects();
+  objects.clipboard.reset();
+  objects.application.reset();
 }
 
-TApplication* Application() { return ApplicationObject.get(); }
+TApplication* Application() { return Objects().application.get(); }
 
-TClipboard* Clipboard() { return ClipboardObject.get(); }
+TClipboard* Clipboard() { return Objects().clipboard.get(); }
