@@ -16,3 +16,8 @@ cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# The generator under libFuzzer for a bounded time (clang only; this build holds nothing else).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs" --target generator_fuzzer
+ctest --test-dir build-fuzz --output-on-failure -R fuzz

@@ -1,0 +1,115 @@
+// Feeds the generator arbitrary descriptions through all four verbs and compares each verb's
+// text with the plain std::string model.
+//
+// Input layout: one byte of box states (bit 0 ReadMethod, bit 1 WriteMethod), then ClassName,
+// PropertyName, DataType, ArrayIndex, Default and Index, each as a two-byte little-endian
+// length (up to 1023) followed by that many bytes. A value cut short by the end of the input
+// keeps what there is; values past the end are empty.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "generator.h"
+#include "reference_text.h"
+#include "stored_description.h"
+
+namespace {
+
+class InputReader {
+ public:
+  InputReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::uint8_t Byte() { return position_ < size_ ? data_[position_++] : 0; }
+
+  std::string Value() {
+    const std::size_t low = Byte();
+    const std::size_t length = (low | std::size_t{Byte()} << 8) & 0x3FF;
+    const std::size_t taken = std::min(length, size_ - position_);
+    std::string value(reinterpret_cast<const char*>(data_ + position_), taken);
+    position_ += taken;
+    return value;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+StoredDescription Decode(const std::uint8_t* data, std::size_t size) {
+  InputReader input(data, size);
+  StoredDescription d;
+  const std::uint8_t boxes = input.Byte();
+  d.read_method = (boxes & 1) != 0;
+  d.write_method = (boxes & 2) != 0;
+  for (std::string* value : {&d.class_name, &d.property_name, &d.data_type, &d.array_index,
+                             &d.default_value, &d.index}) {
+    *value = input.Value();
+  }
+  return d;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (const unsigned char c : text) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      escaped += static_cast<char>(c);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      escaped += code;
+    }
+  }
+  return escaped;
+}
+
+[[noreturn]] void Fail(const char* verb, const char* what, const std::string& generated,
+                       const std::string& expected) {
+  std::fprintf(stderr, "%s: %s\n  generated (%zu): \"%s\"\n  expected  (%zu): \"%s\"\n", verb, what,
+               generated.size(), Escaped(generated).c_str(), expected.size(),
+               Escaped(expected).c_str());
+  std::abort();
+}
+
+struct Verb {
+  const char* name;
+  void (*emit)(const PropertyDescription&);
+  std::string (*model)(const StoredDescription&);
+  bool needs_a_box;  // produces nothing with both boxes clear
+};
+
+const Verb kVerbs[] = {
+    {"Paste Published", EmitPropertyDeclaration, reference::PropertyDeclaration, false},
+    {"Paste Private", EmitStorageField, reference::StorageField, false},
+    {"Paste Protected", EmitAccessDeclarations, reference::AccessDeclarations, true},
+    {"Paste Method(s)", EmitAccessBodies, reference::AccessBodies, true},
+};
+
+void CheckVerb(const Verb& verb, const StoredDescription& d) {
+  EmptyTextBuffer();
+  verb.emit(d);
+  const std::string expected = verb.model(d);
+  const std::size_t length = strnlen(TextBuffer, sizeof TextBuffer);
+  if (length > kTextBufferRoom || TextBuffer[kTextBufferRoom] != '\0') {
+    Fail(verb.name, "buffer not zero-terminated within its room",
+         std::string(TextBuffer, sizeof TextBuffer), expected);
+  }
+  const std::string generated(TextBuffer, length);
+  if (verb.needs_a_box && !d.read_method && !d.write_method && !generated.empty()) {
+    Fail(verb.name, "text with both boxes clear", generated, "");
+  }
+  if (generated != expected) Fail(verb.name, "text differs from the model", generated, expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const StoredDescription d = Decode(data, size);
+  // In sequence, like a user's verbs: each one starts from the previous verb's leftovers.
+  for (const Verb& verb : kVerbs) CheckVerb(verb, d);
+  return 0;
+}
