@@ -21,10 +21,18 @@ void ShowPropertyDialog() {
   if (DialogInstance != nullptr) DialogInstance->ShowModal();
 }
 
-void PastePublished() { EmitPropertyDeclaration(CurrentDescription()); }
-void PastePrivate() { EmitStorageField(CurrentDescription()); }
-void PasteProtected() { EmitAccessDeclarations(CurrentDescription()); }
-void PasteMethods() { EmitAccessBodies(CurrentDescription()); }
+void PastePublished() {
+  EmitPropertyDeclaration(CurrentDescription());
+}
+void PastePrivate() {
+  EmitStorageField(CurrentDescription());
+}
+void PasteProtected() {
+  EmitAccessDeclarations(CurrentDescription());
+}
+void PasteMethods() {
+  EmitAccessBodies(CurrentDescription());
+}
 
 struct Verb {
   const char* caption;
@@ -88,7 +96,9 @@ const ModuleLifetime Lifetime;
 
 }  // namespace
 
-TIVCSClient* INITVCS0011(TInterface*) { return new TIClient(); }
+TIVCSClient* INITVCS0011(TInterface*) {
+  return new TIClient();
+}
 
 int WEP(int) {
   StopModule();

@@ -40,5 +40,5 @@ void AppendText(const ShortText& piece);
 
 void EmitPropertyDeclaration(const PropertyDescription& description);  // "Paste Published"
 void EmitStorageField(const PropertyDescription& description);         // "Paste Private"
-void EmitAccessDeclarations(const PropertyDescription& description);  // "Paste Protected"
-void EmitAccessBodies(const PropertyDescription& description);        // "Paste Method(s)"
+void EmitAccessDeclarations(const PropertyDescription& description);   // "Paste Protected"
+void EmitAccessBodies(const PropertyDescription& description);         // "Paste Method(s)"

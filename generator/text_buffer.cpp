@@ -5,9 +5,13 @@
 
 char TextBuffer[kTextBufferRoom + 1];
 
-void EmptyTextBuffer() { TextBuffer[0] = '\0'; }
+void EmptyTextBuffer() {
+  TextBuffer[0] = '\0';
+}
 
-bool TextBufferEmpty() { return TextBuffer[0] == '\0'; }
+bool TextBufferEmpty() {
+  return TextBuffer[0] == '\0';
+}
 
 void AppendText(const ShortText& piece) {
   // strnlen keeps a buffer whose zero was overwritten from running past the end.

@@ -58,9 +58,13 @@ TApplication::~TApplication() {
   }
 }
 
-bool TApplication::ShowHint() const { return state_->hint_gate.open; }
+bool TApplication::ShowHint() const {
+  return state_->hint_gate.open;
+}
 
-void TApplication::SetShowHint(bool show) { state_->hint_gate.open = show; }
+void TApplication::SetShowHint(bool show) {
+  state_->hint_gate.open = show;
+}
 
 void TApplication::Own(std::unique_ptr<QObject> component) {
   state_->components.push_back(std::move(component));
@@ -93,6 +97,10 @@ void StopClassLibrary() {
   objects.application.reset();
 }
 
-TApplication* Application() { return Objects().application.get(); }
+TApplication* Application() {
+  return Objects().application.get();
+}
 
-TClipboard* Clipboard() { return Objects().clipboard.get(); }
+TClipboard* Clipboard() {
+  return Objects().clipboard.get();
+}

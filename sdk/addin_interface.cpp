@@ -24,4 +24,6 @@ void TInterface::Dispose() {
   ::operator delete(this);
 }
 
-std::int16_t TInterface::BaseQuery() { return 0; }
+std::int16_t TInterface::BaseQuery() {
+  return 0;
+}

@@ -28,8 +28,12 @@ struct ShortText {
   bool Filled() const { return Length != 0; }
 };
 
-inline ShortText operator+(ShortText left, std::string_view right) { return left += right; }
-inline ShortText operator+(ShortText left, const ShortText& right) { return left += right; }
+inline ShortText operator+(ShortText left, std::string_view right) {
+  return left += right;
+}
+inline ShortText operator+(ShortText left, const ShortText& right) {
+  return left += right;
+}
 inline bool operator==(const ShortText& left, std::string_view right) {
   return left.View() == right;
 }

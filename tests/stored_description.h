@@ -37,7 +37,8 @@ inline StoredDescription With(StoredDescription d, void (*change)(StoredDescript
 }
 
 // One verb's text, from an emptied buffer.
-inline std::string Generate(void (*verb)(const PropertyDescription&), const PropertyDescription& d) {
+inline std::string Generate(void (*verb)(const PropertyDescription&),
+                            const PropertyDescription& d) {
   EmptyTextBuffer();
   verb(d);
   return TextBuffer;

@@ -55,7 +55,9 @@ class ClientSlots {
   void Dispose() { Slot<void (*)(TIVCSClient*)>(0)(client_); }
   std::int16_t BaseQuery() { return Slot<std::int16_t (*)(TIVCSClient*)>(1)(client_); }
   std::string IdentityText() { return Slot<ShortText (*)(TIVCSClient*)>(2)(client_).ToString(); }
-  void RunVerb(std::int16_t index) { Slot<void (*)(TIVCSClient*, std::int16_t)>(3)(client_, index); }
+  void RunVerb(std::int16_t index) {
+    Slot<void (*)(TIVCSClient*, std::int16_t)>(3)(client_, index);
+  }
   std::string MenuText() { return Slot<ShortText (*)(TIVCSClient*)>(4)(client_).ToString(); }
   std::string VerbText(std::int16_t index) {
     return Slot<ShortText (*)(TIVCSClient*, std::int16_t)>(5)(client_, index).ToString();

@@ -16,7 +16,9 @@
 
 namespace {
 
-QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
+QString ClipboardText() {
+  return QGuiApplication::clipboard()->text();
+}
 
 std::set<std::string> ExportedSymbols() {
   std::set<std::string> symbols;
@@ -129,7 +131,8 @@ TEST_F(Module, TheDialogOfVerbZeroIsTheDescriptionThePasteVerbsRead) {
   client.RunVerb(2);
   EXPECT_EQ(ClipboardText(), QStringLiteral("   FColor : TColor;\r\n"));
   client.RunVerb(1);
-  EXPECT_EQ(ClipboardText(), QStringLiteral("   Property Color : TColor Read FColor Write SetColor;\r\n"));
+  EXPECT_EQ(ClipboardText(),
+            QStringLiteral("   Property Color : TColor Read FColor Write SetColor;\r\n"));
   EXPECT_EQ(EditorWithCaret(),
             QStringLiteral("unit   FColor : TColor;\n   Property Color : TColor Read FColor Write "
                            "SetColor;\n|"));

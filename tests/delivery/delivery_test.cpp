@@ -1,3 +1,5 @@
+#include "delivery.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <memory>
 
-#include "delivery.h"
 #include "host.h"
 #include "platform.h"
 

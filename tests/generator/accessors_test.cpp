@@ -29,14 +29,16 @@ const AccessCase kAccessCases[] = {
     {"IndexFilled", With(GaugeColor(true, true), [](StoredDescription& d) { d.index = "3"; }),
      "   Function GetColor(Index : Integer) : TColor;\r\n"
      "   Procedure SetColor(Index : Integer; AColor : TColor);\r\n",
-     "\r\nFunction TGauge.GetColor(Index : Integer) : TColor;\r\nBegin\r\n   GetColor := FColor;\r\n"
+     "\r\nFunction TGauge.GetColor(Index : Integer) : TColor;\r\nBegin\r\n   GetColor := "
+     "FColor;\r\n"
      "End;\r\n\r\nProcedure TGauge.SetColor(Index : Integer; AColor : TColor);\r\nBegin\r\n"
      "   If AColor <> FColor Then\r\n      Begin\r\n         FColor := AColor;\r\n      End;\r\n"
      "End;\r\n"},
     {"IndexOfBlanksIsFilled",
      With(GaugeColor(true, false), [](StoredDescription& d) { d.index = "   "; }),
      "   Function GetColor(Index : Integer) : TColor;\r\n",
-     "\r\nFunction TGauge.GetColor(Index : Integer) : TColor;\r\nBegin\r\n   GetColor := FColor;\r\n"
+     "\r\nFunction TGauge.GetColor(Index : Integer) : TColor;\r\nBegin\r\n   GetColor := "
+     "FColor;\r\n"
      "End;\r\n"},
     {"ArrayIndexFilled",
      With(GaugeColor(true, true), [](StoredDescription& d) { d.array_index = "I : Integer"; }),

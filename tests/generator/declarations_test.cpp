@@ -46,8 +46,8 @@ const DeclarationCase kDeclarationCases[] = {
     // Each piece holding P is cut at 255 on its own; pieces without P stay whole.
     {"LongPropertyNameFieldAccess",
      With(GaugeColor(false, false), [](StoredDescription& d) { d.property_name = k250; }),
-     "   Property " + k250.substr(0, 243) + " : TColor Read F" + k250.substr(0, 248) +
-         " Write F" + k250.substr(0, 247) + ";\r\n",
+     "   Property " + k250.substr(0, 243) + " : TColor Read F" + k250.substr(0, 248) + " Write F" +
+         k250.substr(0, 247) + ";\r\n",
      "   F" + k250 + " "},
     {"LongPropertyNameMethods",
      With(GaugeColor(true, true), [](StoredDescription& d) { d.property_name = k250; }),

@@ -15,8 +15,8 @@ TEST(ShortText, AssigningKeepsTheFirst255Characters) {
     std::size_t length;
     std::size_t kept;
   };
-  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{254, 254}, Case{255, 255}, Case{256, 255},
-                       Case{1000, 255}}) {
+  for (const Case c :
+       {Case{0, 0}, Case{1, 1}, Case{254, 254}, Case{255, 255}, Case{256, 255}, Case{1000, 255}}) {
     const std::string text(c.length, 'x');
     const ShortText assigned(text);
     EXPECT_EQ(assigned.Length, c.kept) << "length " << c.length;
