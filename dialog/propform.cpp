@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <limits>
+#include <memory>
 
 #include "platform.h"
 
@@ -31,37 +33,43 @@ struct ControlLayout {
 };
 
 // The form, in layout order. Controls that take the focus appear in tab order.
+// clang-format off
 constexpr ControlLayout kForm[] = {
-    {"Label1", Kind::Label, {8, 16, 41, 16}, "Class:", nullptr},
-    {"Label2", Kind::Label, {8, 46, 59, 16}, "Property:", nullptr},
-    {"Label3", Kind::Label, {8, 77, 70, 16}, "Data Type:", nullptr},
-    {"Label4", Kind::Label, {8, 107, 78, 16}, "Array Index:", nullptr},
-    {"Label5", Kind::Label, {8, 138, 50, 16}, "Default:", nullptr},
-    {"Label6", Kind::Label, {8, 168, 40, 16}, "Index:", nullptr},
-    {"Label7", Kind::Label, {8, 235, 133, 16}, "Quorvel property writer", nullptr},
-    {"Label8", Kind::Label, {8, 251, 114, 16}, "Version 1.0", nullptr},
-    {"ReadMethod", Kind::CheckBox, {8, 208, 121, 17}, "Read Method",
+    {"Label1",       Kind::Label,    {8, 16, 41, 16},     "Class:",         nullptr},
+    {"Label2",       Kind::Label,    {8, 46, 59, 16},     "Property:",      nullptr},
+    {"Label3",       Kind::Label,    {8, 77, 70, 16},     "Data Type:",     nullptr},
+    {"Label4",       Kind::Label,    {8, 107, 78, 16},    "Array Index:",   nullptr},
+    {"Label5",       Kind::Label,    {8, 138, 50, 16},    "Default:",       nullptr},
+    {"Label6",       Kind::Label,    {8, 168, 40, 16},    "Index:",         nullptr},
+    {"Label7",       Kind::Label,    {8, 235, 133, 16},   "Quorvel add-in", nullptr},
+    {"Label8",       Kind::Label,    {8, 251, 114, 16},   "Version 1.0.0",  nullptr},
+    {"ReadMethod",   Kind::CheckBox, {8, 208, 121, 17},   "Read Method",
      "Click if you want a seperate read method."},
-    {"WriteMethod", Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
+    {"WriteMethod",  Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
      "Click if you want a seperate write method."},
-    {"ClassName", Kind::Edit, {88, 8, 161, 24}, nullptr, "Class name of the component."},
-    {"PropertyName", Kind::Edit, {88, 40, 161, 24}, nullptr, "Name of property to add."},
-    {"DataType", Kind::Edit, {88, 72, 161, 24}, nullptr, "Data type of the property"},
-    {"ArrayIndex", Kind::Edit, {88, 104, 161, 24}, nullptr, "Index for array properties"},
-    {"Default", Kind::Edit, {88, 136, 161, 24}, nullptr, "Default value of the property"},
-    {"Index", Kind::Edit, {88, 168, 161, 24}, nullptr, "Index number for index'ed properties."},
-    {"BitBtn1", Kind::OkButton, {160, 235, 89, 33}, "OK", nullptr},
+    {"ClassName",    Kind::Edit,     {88, 8, 161, 24},    nullptr, "Class name of the component."},
+    {"PropertyName", Kind::Edit,     {88, 40, 161, 24},   nullptr, "Name of property to add."},
+    {"DataType",     Kind::Edit,     {88, 72, 161, 24},   nullptr, "Data type of the property"},
+    {"ArrayIndex",   Kind::Edit,     {88, 104, 161, 24},  nullptr, "Index for array properties"},
+    {"Default",      Kind::Edit,     {88, 136, 161, 24},  nullptr, "Default value of the property"},
+    {"Index",        Kind::Edit,     {88, 168, 161, 24},  nullptr,
+     "Index number for index'ed properties."},
+    {"BitBtn1",      Kind::OkButton, {160, 235, 89, 33},  "OK",             nullptr},
 };
+// clang-format on
 
 // Rounded like the system's MulDiv, so a scaled layout matches the class library's.
-int Scale(int value, int dpi) { return (value * dpi + kDesignDpi / 2) / kDesignDpi; }
+int Scale(int value, int dpi) {
+  return (value * dpi + kDesignDpi / 2) / kDesignDpi;
+}
 
 QRect Scale(const QRect& r, int dpi) {
   return {Scale(r.x(), dpi), Scale(r.y(), dpi), Scale(r.width(), dpi), Scale(r.height(), dpi)};
 }
 
 QFont FormFont(int dpi) {
-  const bool has_system = QFontDatabase::families().contains(QStringLiteral("System"));
+  const bool has_system =
+      QFontDatabase::families().contains(QStringLiteral("System"), Qt::CaseInsensitive);
   QFont font = has_system ? QFont(QStringLiteral("System")) : QGuiApplication::font();
   font.setPixelSize(Scale(kDesignFontPixels, dpi));
   font.setBold(false);
@@ -87,8 +95,12 @@ QIcon CheckMarkGlyph() {
 QWidget* CreateControl(const ControlLayout& layout, QWidget* form) {
   const QString caption = QString::fromLatin1(layout.caption);
   switch (layout.kind) {
-    case Kind::Label:
-      return new QLabel(caption, form);
+    case Kind::Label: {
+      // Label text stands at the top of its box, a little below the text of its edit.
+      auto* label = new QLabel(caption, form);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
     case Kind::CheckBox:
       return new QCheckBox(caption, form);
     case Kind::Edit:
@@ -96,9 +108,8 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget* form) {
     case Kind::OkButton: {
       auto* button = new QPushButton(CheckMarkGlyph(), caption, form);
       button->setDefault(true);
-      QObject::connect(button, &QPushButton::clicked, form, [form] {
-        static_cast<QDialog*>(form)->accept();
-      });
+      QObject::connect(button, &QPushButton::clicked, form,
+                       [form] { static_cast<QDialog*>(form)->accept(); });
       return button;
     }
   }
@@ -128,8 +139,8 @@ TQuorvel::TQuorvel(int logicalDpi) {
     if (previous != nullptr) setTabOrder(previous, control);
     previous = control;
   }
-  const char* edit_names[kEdits] = {"ClassName", "PropertyName", "DataType",
-                                    "ArrayIndex", "Default", "Index"};
+  const char* edit_names[kEdits] = {"ClassName",  "PropertyName", "DataType",
+                                    "ArrayIndex", "Default",      "Index"};
   for (int slot = 0; slot < kEdits; ++slot) {
     edits_[slot] = findChild<QLineEdit*>(QString::fromLatin1(edit_names[slot]));
     // Only the first 255 characters count, but the edit itself holds any length.
@@ -139,7 +150,9 @@ TQuorvel::TQuorvel(int logicalDpi) {
   write_method_ = findChild<QCheckBox*>(QStringLiteral("WriteMethod"));
 }
 
-int TQuorvel::ShowModal() { return exec(); }
+int TQuorvel::ShowModal() {
+  return exec();
+}
 
 ShortText TQuorvel::EditText(EditSlot slot) const {
   // Each character takes one byte, so 255 code points (at most 510 UTF-16 units) suffice.
@@ -147,18 +160,34 @@ ShortText TQuorvel::EditText(EditSlot slot) const {
   return ShortText(UnicodeToAnsi(head));
 }
 
-ShortText TQuorvel::ClassName() const { return EditText(kClassName); }
-ShortText TQuorvel::PropertyName() const { return EditText(kPropertyName); }
-ShortText TQuorvel::DataType() const { return EditText(kDataType); }
-ShortText TQuorvel::ArrayIndex() const { return EditText(kArrayIndex); }
-ShortText TQuorvel::Default() const { return EditText(kDefault); }
-ShortText TQuorvel::Index() const { return EditText(kIndex); }
-bool TQuorvel::ReadMethod() const { return read_method_->checkState() == Qt::Checked; }
-bool TQuorvel::WriteMethod() const { return write_method_->checkState() == Qt::Checked; }
+ShortText TQuorvel::ClassName() const {
+  return EditText(kClassName);
+}
+ShortText TQuorvel::PropertyName() const {
+  return EditText(kPropertyName);
+}
+ShortText TQuorvel::DataType() const {
+  return EditText(kDataType);
+}
+ShortText TQuorvel::ArrayIndex() const {
+  return EditText(kArrayIndex);
+}
+ShortText TQuorvel::Default() const {
+  return EditText(kDefault);
+}
+ShortText TQuorvel::Index() const {
+  return EditText(kIndex);
+}
+bool TQuorvel::ReadMethod() const {
+  return read_method_->checkState() == Qt::Checked;
+}
+bool TQuorvel::WriteMethod() const {
+  return write_method_->checkState() == Qt::Checked;
+}
 
 void TQuorvel::keyPressEvent(QKeyEvent* event) {
   // There is no cancel button, so Escape does nothing.
-  if (event->key() == Qt::Key_Escape) {
+  if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Escape) {
     event->accept();
     return;
   }

@@ -1,0 +1,436 @@
+#include "propform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "delivery.h"
+#include "generator.h"
+#include "host.h"
+#include "platform.h"
+
+namespace {
+
+// The form as designed, and as it must come out at 120 dpi (every value times 1.25, rounded
+// half up).
+struct Control {
+  const char* name;
+  const char* kind;  // the widget's Qt class
+  QRect at96;
+  QRect at120;
+  const char* caption;  // null: none
+  const char* hint;     // null: none
+};
+
+// clang-format off
+const Control kForm[] = {
+    {"Label1",       "QLabel",      {8, 16, 41, 16},     {10, 20, 51, 20},
+     "Class:", nullptr},
+    {"Label2",       "QLabel",      {8, 46, 59, 16},     {10, 58, 74, 20},
+     "Property:", nullptr},
+    {"Label3",       "QLabel",      {8, 77, 70, 16},     {10, 96, 88, 20},
+     "Data Type:", nullptr},
+    {"Label4",       "QLabel",      {8, 107, 78, 16},    {10, 134, 98, 20},
+     "Array Index:", nullptr},
+    {"Label5",       "QLabel",      {8, 138, 50, 16},    {10, 173, 63, 20},
+     "Default:", nullptr},
+    {"Label6",       "QLabel",      {8, 168, 40, 16},    {10, 210, 50, 20},
+     "Index:", nullptr},
+    {"Label7",       "QLabel",      {8, 235, 133, 16},   {10, 294, 166, 20},
+     "Quorvel add-in", nullptr},
+    {"Label8",       "QLabel",      {8, 251, 114, 16},   {10, 314, 143, 20},
+     "Version 1.0.0", nullptr},
+    {"ReadMethod",   "QCheckBox",   {8, 208, 121, 17},   {10, 260, 151, 21},
+     "Read Method", "Click if you want a seperate read method."},
+    {"WriteMethod",  "QCheckBox",   {136, 208, 121, 17}, {170, 260, 151, 21},
+     "Write Method", "Click if you want a seperate write method."},
+    {"ClassName",    "QLineEdit",   {88, 8, 161, 24},    {110, 10, 201, 30},
+     nullptr, "Class name of the component."},
+    {"PropertyName", "QLineEdit",   {88, 40, 161, 24},   {110, 50, 201, 30},
+     nullptr, "Name of property to add."},
+    {"DataType",     "QLineEdit",   {88, 72, 161, 24},   {110, 90, 201, 30},
+     nullptr, "Data type of the property"},
+    {"ArrayIndex",   "QLineEdit",   {88, 104, 161, 24},  {110, 130, 201, 30},
+     nullptr, "Index for array properties"},
+    {"Default",      "QLineEdit",   {88, 136, 161, 24},  {110, 170, 201, 30},
+     nullptr, "Default value of the property"},
+    {"Index",        "QLineEdit",   {88, 168, 161, 24},  {110, 210, 201, 30},
+     nullptr, "Index number for index'ed properties."},
+    {"BitBtn1",      "QPushButton", {160, 235, 89, 33},  {200, 294, 111, 41},
+     "OK", nullptr},
+};
+// clang-format on
+
+const std::vector<QString> kTabOrder = {"ReadMethod",   "WriteMethod", "ClassName",
+                                        "PropertyName", "DataType",    "ArrayIndex",
+                                        "Default",      "Index",       "BitBtn1"};
+
+const char* const kEdits[] = {"ClassName",  "PropertyName", "DataType",
+                              "ArrayIndex", "Default",      "Index"};
+
+QString Caption(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  return {};
+}
+
+// What a dialog that was left open does to end its modal loop, so a failing test cannot hang.
+constexpr int kLeftOpen = 99;
+
+struct ModalRun {
+  int result;
+  bool stayed_open;  // still visible after the action
+};
+
+// Shows the dialog modally, runs the action inside its loop, and reports how it ended.
+ModalRun RunModal(TQuorvel& dialog, const std::function<void()>& action) {
+  bool stayed_open = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    // Keys go to the focus, which a window has only once it is active.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    action();
+    stayed_open = dialog.isVisible();
+    if (stayed_open) dialog.done(kLeftOpen);
+  });
+  const int result = dialog.ShowModal();
+  return {result, stayed_open};
+}
+
+QString FocusName() {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus == nullptr ? QStringLiteral("(none)") : focus->objectName();
+}
+
+// The dialog as the module makes it: owned by the application object, which has hints on.
+class PropertyDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartClassLibrary();
+    dialog_ = CreatePropertyDialog(*Application());
+  }
+  void TearDown() override { StopClassLibrary(); }
+
+  QLineEdit* Edit(const char* name) const {
+    return dialog_->findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+  QCheckBox* Box(const char* name) const {
+    return dialog_->findChild<QCheckBox*>(QString::fromLatin1(name));
+  }
+
+  TQuorvel* dialog_ = nullptr;
+};
+
+TEST_F(PropertyDialog, IsCreatedHiddenAndDestroyedWithItsOwner) {
+  const QPointer<TQuorvel> dialog(dialog_);
+  EXPECT_STREQ(dialog_->metaObject()->className(), "TQuorvel");
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(dialog_->parent(), nullptr);
+  StopClassLibrary();
+  EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(PropertyDialog, FormPropertiesAreAsDesigned) {
+  EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Quorvel"));
+  EXPECT_EQ(dialog_->size(), QSize(261, 276));
+  EXPECT_EQ(dialog_->minimumSize(), QSize(261, 276));
+  EXPECT_EQ(dialog_->maximumSize(), QSize(261, 276));
+  EXPECT_EQ(dialog_->pos(), QPoint(12, 174));
+
+  const Qt::WindowFlags flags = dialog_->windowFlags();
+  EXPECT_EQ(dialog_->windowType(), Qt::Dialog);
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint));
+
+  const bool has_system =
+      QFontDatabase::families().contains(QStringLiteral("System"), Qt::CaseInsensitive);
+  const QFont font = dialog_->font();
+  EXPECT_EQ(font.family(), has_system ? QStringLiteral("System") : QApplication::font().family());
+  EXPECT_EQ(font.pixelSize(), 13);
+  EXPECT_FALSE(font.bold());
+  EXPECT_FALSE(font.italic());
+}
+
+TEST_F(PropertyDialog, ControlsAreTheFormTable) {
+  EXPECT_EQ(dialog_->findChildren<QWidget*>().size(), std::size(kForm));
+  for (const Control& row : kForm) {
+    SCOPED_TRACE(row.name);
+    const auto* widget = dialog_->findChild<QWidget*>(QString::fromLatin1(row.name));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_STREQ(widget->metaObject()->className(), row.kind);
+    EXPECT_EQ(widget->parentWidget(), dialog_);
+    EXPECT_EQ(widget->geometry(), row.at96);
+    EXPECT_EQ(Caption(widget), QString::fromLatin1(row.caption));
+    EXPECT_EQ(widget->toolTip(), QString::fromLatin1(row.hint));
+    EXPECT_EQ(widget->font().pixelSize(), 13);
+  }
+  // Initially all edits are empty and both boxes clear.
+  for (const char* edit : kEdits) EXPECT_EQ(Edit(edit)->text(), QString()) << edit;
+  EXPECT_FALSE(Box("ReadMethod")->isChecked());
+  EXPECT_FALSE(Box("WriteMethod")->isChecked());
+
+  const auto* ok = dialog_->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_FALSE(ok->icon().isNull());  // the check-mark glyph
+}
+
+TEST_F(PropertyDialog, TabOrderIsTheTableOrderAndLabelsTakeNoFocus) {
+  std::vector<QString> order;
+  for (QWidget* w = dialog_->nextInFocusChain(); w != dialog_; w = w->nextInFocusChain()) {
+    if (w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName());
+  }
+  EXPECT_EQ(order, kTabOrder);
+  for (const QLabel* label : dialog_->findChildren<QLabel*>()) {
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus) << label->objectName().toStdString();
+  }
+}
+
+// The layout is scaled at creation by the screen's logical dpi; the screen position is not.
+struct Scaling {
+  int dpi;
+  QRect Control::*rect;
+  QSize client;
+  int font_pixels;
+};
+
+void PrintTo(const Scaling& scaling, std::ostream* out) {
+  *out << scaling.dpi << " dpi";
+}
+
+class ScaledDialog : public testing::TestWithParam<Scaling> {};
+
+TEST_P(ScaledDialog, ScalesEveryRectAndTheFontButNotThePosition) {
+  const Scaling& scaling = GetParam();
+  TQuorvel dialog(scaling.dpi);
+  EXPECT_EQ(dialog.size(), scaling.client);
+  EXPECT_EQ(dialog.minimumSize(), scaling.client);
+  EXPECT_EQ(dialog.maximumSize(), scaling.client);
+  EXPECT_EQ(dialog.pos(), QPoint(12, 174));
+  EXPECT_EQ(dialog.font().pixelSize(), scaling.font_pixels);
+  for (const Control& row : kForm) {
+    const auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(row.name));
+    ASSERT_NE(widget, nullptr) << row.name;
+    EXPECT_EQ(widget->geometry(), row.*scaling.rect) << row.name;
+    EXPECT_EQ(widget->font().pixelSize(), scaling.font_pixels) << row.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ScaledDialog,
+                         testing::Values(Scaling{96, &Control::at96, {261, 276}, 13},
+                                         Scaling{120, &Control::at120, {326, 345}, 16}),
+                         [](const testing::TestParamInfo<Scaling>& info) {
+                           return "At" + std::to_string(info.param.dpi);
+                         });
+
+// What a tool-tip request on the control shows, "" when nothing.
+QString HintShownFor(QWidget* widget) {
+  // A tip still fading out would read as shown.
+  QToolTip::hideText();
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+  const QPoint centre = widget->rect().center();
+  QHelpEvent request(QEvent::ToolTip, centre, widget->mapToGlobal(centre));
+  QApplication::sendEvent(widget, &request);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(PropertyDialog, HintsShowWhileTheApplicationHasHintsOn) {
+  dialog_->show();
+  ASSERT_TRUE(Application()->ShowHint());
+  for (const Control& row : kForm) {
+    QWidget* widget = dialog_->findChild<QWidget*>(QString::fromLatin1(row.name));
+    EXPECT_EQ(HintShownFor(widget), QString::fromLatin1(row.hint)) << row.name;
+  }
+
+  Application()->SetShowHint(false);
+  for (const Control& row : kForm) {
+    QWidget* widget = dialog_->findChild<QWidget*>(QString::fromLatin1(row.name));
+    EXPECT_EQ(HintShownFor(widget), QString()) << row.name;
+  }
+  Application()->SetShowHint(true);
+  EXPECT_EQ(HintShownFor(Edit("ClassName")), QStringLiteral("Class name of the component."));
+  QToolTip::hideText();
+  dialog_->hide();
+}
+
+TEST_F(PropertyDialog, FirstShowingFocusesReadMethodAndTabWalksTheTableOrder) {
+  std::vector<QString> visited;
+  const ModalRun run = RunModal(*dialog_, [&] {
+    visited.push_back(FocusName());
+    for (std::size_t step = 0; step < kTabOrder.size(); ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited.push_back(FocusName());
+    }
+  });
+  EXPECT_TRUE(run.stayed_open);
+  std::vector<QString> expected = kTabOrder;
+  expected.push_back(QStringLiteral("ReadMethod"));  // Tab wraps round
+  EXPECT_EQ(visited, expected);
+}
+
+TEST_F(PropertyDialog, EnterInAnyEditClosesWithOk) {
+  for (const char* edit : kEdits) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      const ModalRun run = RunModal(*dialog_, [&] {
+        Edit(edit)->setFocus();
+        QTest::keyClick(Edit(edit), key);
+      });
+      EXPECT_FALSE(run.stayed_open) << edit << " key " << key;
+      EXPECT_EQ(run.result, QDialog::Accepted) << edit << " key " << key;
+    }
+  }
+}
+
+TEST_F(PropertyDialog, EscapeDoesNotClose) {
+  for (const char* target : {"ClassName", "ReadMethod", "BitBtn1"}) {
+    const ModalRun run = RunModal(*dialog_, [&] {
+      QWidget* widget = dialog_->findChild<QWidget*>(QString::fromLatin1(target));
+      widget->setFocus();
+      QTest::keyClick(widget, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(run.stayed_open) << target;
+  }
+}
+
+// Typed by keys, closed through the window's own close control: the values stay, and the next
+// showing displays them.
+TEST_F(PropertyDialog, ClosingWithTheWindowControlKeepsTheValuesForTheNextShowing) {
+  const ModalRun first = RunModal(*dialog_, [&] {
+    QTest::keyClicks(Edit("ClassName"), QStringLiteral("TGauge"));
+    QTest::keyClicks(Edit("Default"), QStringLiteral("clRed"));
+    Box("ReadMethod")->setFocus();
+    QTest::keyClick(Box("ReadMethod"), Qt::Key_Space);
+    dialog_->windowHandle()->close();  // what the platform does for the title bar's close
+  });
+  EXPECT_FALSE(first.stayed_open);
+  EXPECT_EQ(first.result, QDialog::Rejected);
+  EXPECT_EQ(dialog_->ClassName(), "TGauge");
+  EXPECT_EQ(dialog_->Default(), "clRed");
+  EXPECT_TRUE(dialog_->ReadMethod());
+  EXPECT_FALSE(dialog_->WriteMethod());
+
+  QString shown_class, shown_default;
+  bool shown_read = false;
+  const ModalRun second = RunModal(*dialog_, [&] {
+    shown_class = Edit("ClassName")->text();
+    shown_default = Edit("Default")->text();
+    shown_read = Box("ReadMethod")->isChecked();
+    QTest::keyClick(Edit("PropertyName"), Qt::Key_Return);
+  });
+  EXPECT_EQ(second.result, QDialog::Accepted);
+  EXPECT_EQ(shown_class, QStringLiteral("TGauge"));
+  EXPECT_EQ(shown_default, QStringLiteral("clRed"));
+  EXPECT_TRUE(shown_read);
+  EXPECT_EQ(dialog_->ClassName(), "TGauge");
+}
+
+// The Overview's request, typed and confirmed by keys, pasted into the host's editor.
+TEST_F(PropertyDialog, TypedDescriptionIsWhatTheVerbsPasteAtTheCaret) {
+  TEditWindow window;
+  window.Editor()->setPlainText(QStringLiteral("unit"));
+  window.Editor()->moveCursor(QTextCursor::End);
+  window.show();
+
+  const ModalRun run = RunModal(*dialog_, [&] {
+    QTest::keyClicks(Edit("ClassName"), QStringLiteral("TGauge"));
+    QTest::keyClicks(Edit("PropertyName"), QStringLiteral("Color"));
+    QTest::keyClicks(Edit("DataType"), QStringLiteral("TColor"));
+    QTest::keyClick(Box("WriteMethod"), Qt::Key_Space);
+    QTest::keyClick(Edit("DataType"), Qt::Key_Return);
+  });
+  EXPECT_EQ(run.result, QDialog::Accepted);
+
+  const auto paste = [&](void (*verb)(const PropertyDescription&)) {
+    EmptyTextBuffer();
+    verb(*dialog_);
+    DeliverText();
+    return std::string(TextBuffer);
+  };
+  EXPECT_EQ(paste(EmitStorageField), "   FColor : TColor;\r\n");
+  EXPECT_EQ(paste(EmitPropertyDeclaration),
+            "   Property Color : TColor Read FColor Write SetColor;\r\n");
+  QString text = window.Editor()->toPlainText();
+  text.insert(window.Editor()->textCursor().position(), QLatin1Char('|'));
+  EXPECT_EQ(text, QStringLiteral("unit   FColor : TColor;\n"
+                                 "   Property Color : TColor Read FColor Write SetColor;\n|"));
+}
+
+// What an edit holds, and the ShortText every reader of the description gets from it.
+struct EditReading {
+  std::string name;
+  QString held;
+  std::string read;
+};
+
+std::vector<EditReading> EditReadings() {
+  std::vector<EditReading> rows = {
+      {"Empty", "", ""},
+      {"Plain", "TGauge", "TGauge"},
+      {"CodePageCharacters", QStringLiteral("\u00e9\u20ac\u00ff"), "\xe9\x80\xff"},
+      {"OutsideTheCodePageReadsAsQuestionMarks", QStringLiteral("\u0394x\u4e2d"), "?x?"},
+      {"SurrogatePairIsOneCharacter", QStringLiteral("a\U0001F600b"), "a?b"},
+      {"ThreeHundredCharacters", QString(255, 'a') + QString(45, 'b'), std::string(255, 'a')},
+      {"ThreeHundredWideCharacters", QString(300, QChar(0x00e9)), std::string(255, '\xe9')},
+      {"ThreeHundredSurrogatePairs", QStringLiteral("\U0001F600").repeated(300),
+       std::string(255, '?')},
+      // Past the edit's usual limit of 32767: the edit limits nothing itself.
+      {"FortyThousandCharacters", QString(40000, 'z'), std::string(255, 'z')},
+  };
+  for (const int length : {254, 255, 256}) {
+    rows.push_back({"Length" + std::to_string(length), QString(length, 'q'),
+                    std::string(std::min(length, 255), 'q')});
+  }
+  return rows;
+}
+
+TEST_F(PropertyDialog, EachEditIsReadAsAShortTextOfItsFirst255Characters) {
+  const struct {
+    const char* edit;
+    ShortText (TQuorvel::*read)() const;
+  } readers[] = {{"ClassName", &TQuorvel::ClassName}, {"PropertyName", &TQuorvel::PropertyName},
+                 {"DataType", &TQuorvel::DataType},   {"ArrayIndex", &TQuorvel::ArrayIndex},
+                 {"Default", &TQuorvel::Default},     {"Index", &TQuorvel::Index}};
+  for (const EditReading& row : EditReadings()) {
+    for (const auto& reader : readers) {
+      Edit(reader.edit)->setText(row.held);
+      EXPECT_EQ(Edit(reader.edit)->text(), row.held) << row.name << " in " << reader.edit;
+      EXPECT_EQ((dialog_->*reader.read)().ToString(), row.read)
+          << row.name << " in " << reader.edit;
+    }
+  }
+}
+
+TEST_F(PropertyDialog, ABoxCountsOnlyWhenChecked) {
+  const struct {
+    Qt::CheckState state;
+    bool counts;
+  } states[] = {{Qt::Unchecked, false}, {Qt::PartiallyChecked, false}, {Qt::Checked, true}};
+  for (const auto& state : states) {
+    for (QCheckBox* box : {Box("ReadMethod"), Box("WriteMethod")}) {
+      box->setTristate(true);
+      box->setCheckState(state.state);
+    }
+    EXPECT_EQ(dialog_->ReadMethod(), state.counts) << state.state;
+    EXPECT_EQ(dialog_->WriteMethod(), state.counts) << state.state;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Renders the property dialog offscreen to a PNG, holding the example request, for the README:
+//   render-dialog [OUTPUT.png] [DPI]
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <cstdio>
+
+#include "propform.h"
+
+namespace {
+
+void Type(TQuorvel& dialog, const char* edit, const char* text) {
+  dialog.findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromLatin1(text));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("dialog.png");
+  const int dpi = argc > 2 ? std::atoi(argv[2]) : 96;
+
+  TQuorvel dialog(dpi);
+  Type(dialog, "ClassName", "TGauge");
+  Type(dialog, "PropertyName", "Color");
+  Type(dialog, "DataType", "TColor");
+  dialog.findChild<QCheckBox*>(QStringLiteral("WriteMethod"))->setChecked(true);
+  dialog.show();
+  QApplication::processEvents();
+
+  if (!dialog.grab().save(output, "PNG")) {
+    std::fprintf(stderr, "render-dialog: cannot write %s\n", qPrintable(output));
+    return 1;
+  }
+  return 0;
+}
