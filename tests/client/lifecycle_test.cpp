@@ -1,0 +1,93 @@
+// Loading and unloading the module, and creating and disposing of clients, many times in one
+// host process: after a warm-up, resident memory stays where it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "loaded_module.h"
+
+namespace {
+
+// Under AddressSanitizer freed memory is held in quarantine, so resident memory grows without
+// any leak; there LeakSanitizer does the counting instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryCounts = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryCounts = false;
+#else
+constexpr bool kResidentMemoryCounts = true;
+#endif
+#else
+constexpr bool kResidentMemoryCounts = true;
+#endif
+
+long ResidentKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+bool ModuleMapped() {
+  void* handle = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  dlclose(handle);
+  return true;
+}
+
+// One load with a client that pastes, then WEP and dlclose; the library must really go, or
+// the next load would run none of the module's start-up again.
+void LoadPasteUnload() {
+  {
+    LoadedModule module;
+    ClientSlots client(module.NewClient());
+    client.RunVerb(1);
+    client.Dispose();
+  }
+  EXPECT_FALSE(ModuleMapped());
+}
+
+LoadedModule* SharedModule() {
+  static LoadedModule module;
+  return &module;
+}
+
+void NewClientDispose() {
+  ClientSlots client(SharedModule()->NewClient());
+  client.VerbText(4);
+  client.Dispose();
+}
+
+struct Churn {
+  const char* name;
+  void (*cycle)();
+  int warm_up;
+  int count;
+  long bound_kib;  // far below what leaking one small object per cycle would add
+};
+
+class Lifecycle : public testing::TestWithParam<Churn> {};
+
+TEST_P(Lifecycle, ResidentMemoryLevelsOff) {
+  const Churn& churn = GetParam();
+  for (int i = 0; i < churn.warm_up; ++i) churn.cycle();
+  const long before = ResidentKib();
+  for (int i = 0; i < churn.count && !HasFailure(); ++i) churn.cycle();
+  const long growth = ResidentKib() - before;
+  RecordProperty("resident_growth_kib", std::to_string(growth));
+  if (kResidentMemoryCounts) {
+    EXPECT_LE(growth, churn.bound_kib);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Module, Lifecycle,
+    testing::Values(Churn{"LoadAndUnload200Times", LoadPasteUnload, 20, 200, 2048},
+                    Churn{"CreateAndDispose10000Clients", NewClientDispose, 100, 10000, 128}),
+    [](const testing::TestParamInfo<Churn>& info) { return std::string(info.param.name); });
+
+}  // namespace
