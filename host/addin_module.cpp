@@ -18,17 +18,20 @@ class THostInterface final : public TInterface {
 AddinModule::AddinModule(const QString& path) : path_(path) {
   const QFileInfo file(path);
   if (!file.isAbsolute() || !file.exists()) {
-    error_ = QStringLiteral("The add-in %1 does not exist (an absolute path is required).").arg(path);
+    error_ =
+        QStringLiteral("The add-in %1 does not exist (an absolute path is required).").arg(path);
     return;
   }
   library_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (library_ == nullptr) {
-    error_ = QStringLiteral("The add-in %1 could not be loaded: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+    error_ = QStringLiteral("The add-in %1 could not be loaded: %2")
+                 .arg(path, QString::fromLocal8Bit(dlerror()));
     return;
   }
   auto entry = reinterpret_cast<InitVcsEntry>(dlsym(library_, kInitVcsEntryName));
   if (entry == nullptr) {
-    error_ = QStringLiteral("%1 is not an add-in: it has no entry %2.").arg(path, QLatin1String(kInitVcsEntryName));
+    error_ = QStringLiteral("%1 is not an add-in: it has no entry %2.")
+                 .arg(path, QLatin1String(kInitVcsEntryName));
     dlclose(library_);
     library_ = nullptr;
     return;

@@ -1,42 +1,163 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
 
+#include "batch_script.h"
 #include "host.h"
 
 namespace {
 
+constexpr int kCannotStart = 1;
+
+const char kUsage[] =
+    "Usage: quorvel-host [--addin PATH] [FILE]\n"
+    "       quorvel-host --batch SCRIPT [--addin PATH] [FILE]\n"
+    "\n"
+    "An editor for Object Pascal units that loads an add-in (by default libquorvel.so\n"
+    "beside this program) and shows its menu. FILE is the unit to open.\n"
+    "\n"
+    "  --addin PATH     the add-in library to load\n"
+    "  --batch SCRIPT   play SCRIPT against the editor and the add-in without showing a\n"
+    "                   window (Qt's offscreen platform unless QT_QPA_PLATFORM or\n"
+    "                   -platform asks for another), then exit\n"
+    "  -h, --help       show this text\n"
+    "\n"
+    "Exit status: 0 done; 1 could not start (no display, bad arguments, a file or the\n"
+    "add-in could not be loaded); 2 a bad script line.\n"
+    "\n";
+
+bool Given(int argc, char** argv, std::initializer_list<const char*> names) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* name : names) {
+      const std::size_t length = std::strlen(name);
+      if (std::strncmp(argv[i], name, length) == 0 &&
+          (argv[i][length] == '\0' || argv[i][length] == '=')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+bool PlatformRequested(int argc, char** argv) {
+  return Set("QT_QPA_PLATFORM") || Given(argc, argv, {"-platform", "--platform"});
+}
+
 // Without a display Qt's default platform aborts; say so plainly instead.
-bool DisplayAvailable() {
-  if (std::getenv("QT_QPA_PLATFORM") != nullptr) return true;
-  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+bool DisplayAvailable(int argc, char** argv) {
+  return PlatformRequested(argc, argv) || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+void PrintError(const QString& message) {
+  std::fprintf(stderr, "quorvel-host: %s\n", message.toLocal8Bit().constData());
+}
+
+struct Options {
+  QString script;  // empty: the editor
+  QString addin;
+  QString file;
+};
+
+bool ParseOptions(const QStringList& arguments, Options& options) {
+  QCommandLineParser parser;
+  const QCommandLineOption addin(QStringLiteral("addin"), QString(), QStringLiteral("PATH"));
+  const QCommandLineOption batch(QStringLiteral("batch"), QString(), QStringLiteral("SCRIPT"));
+  parser.addOptions({addin, batch});
+  if (!parser.parse(arguments)) {
+    PrintError(parser.errorText() + QStringLiteral(" (see --help)"));
+    return false;
+  }
+  if (parser.positionalArguments().size() > 1) {
+    PrintError(QStringLiteral("give at most one FILE (see --help)"));
+    return false;
+  }
+  // A path given on the command line is taken from the working folder, never searched for.
+  const QString addin_path = parser.isSet(addin) ? parser.value(addin) : DefaultAddinPath();
+  options.addin = QFileInfo(addin_path).absoluteFilePath();
+  options.script = parser.value(batch);
+  if (parser.isSet(batch) && options.script.isEmpty()) {
+    PrintError(QStringLiteral("--batch needs a script file"));
+    return false;
+  }
+  if (!parser.positionalArguments().isEmpty()) options.file = parser.positionalArguments().first();
+  return true;
+}
+
+int RunBatch(const Options& options) {
+  QFile script_file(options.script);
+  if (!script_file.open(QIODevice::ReadOnly)) {
+    PrintError(QStringLiteral("cannot read the script %1: %2.")
+                   .arg(options.script, script_file.errorString()));
+    return kCannotStart;
+  }
+  const QByteArray script = script_file.readAll();
+  AddinModule addin(options.addin);
+  if (!addin.Loaded()) {
+    PrintError(addin.Error());
+    return kCannotStart;
+  }
+  TEditWindow window(&addin);
+  QString error;
+  if (!options.file.isEmpty() && !window.OpenFile(options.file, error)) {
+    PrintError(error);
+    return kCannotStart;
+  }
+  return RunBatchScript(script, window, stdout, stderr);
+}
+
+int RunEditor(const Options& options) {
+  AddinModule addin(options.addin);
+  auto* window = new TEditWindow(&addin);
+  window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing, or deleted below
+  window->show();
+  if (!addin.Loaded()) {
+    QMessageBox::warning(window, QStringLiteral("Quorvel Host"),
+                         addin.Error() + QStringLiteral("\nThe editor works without it."));
+  }
+  QString error;
+  if (!options.file.isEmpty() && !window->OpenFile(options.file, error)) {
+    QMessageBox::warning(window, QStringLiteral("Quorvel Host"), error);
+  }
+  const int status = QApplication::exec();
+  // Every editor window goes before the add-in whose client its menu calls.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (qobject_cast<TEditWindow*>(widget) != nullptr) delete widget;
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (!DisplayAvailable()) {
-    std::fputs("quorvel-host needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
-    return 1;
+  if (Given(argc, argv, {"-h", "--help", "-help"})) {
+    std::fputs(kUsage, stdout);
+    std::fputs(BatchLanguageHelp().toUtf8().constData(), stdout);
+    return 0;
+  }
+  const bool batch = Given(argc, argv, {"--batch", "-batch"});
+  if (batch && !PlatformRequested(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!batch && !DisplayAvailable(argc, argv)) {
+    std::fputs(
+        "quorvel-host needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+        "Without one, play a script instead: quorvel-host --batch SCRIPT [FILE]\n",
+        stderr);
+    return kCannotStart;
   }
   QApplication application(argc, argv);
-  QCommandLineParser parser;
-  parser.addHelpOption();
-  parser.addOption({QStringLiteral("addin"), QStringLiteral("The add-in library to load."),
-                    QStringLiteral("path")});
-  parser.process(application);
-
-  const QString path = parser.isSet(QStringLiteral("addin")) ? parser.value(QStringLiteral("addin"))
-                                                             : DefaultAddinPath();
-  int status = 0;
-  {
-    AddinModule addin(path);
-    if (!addin.Loaded()) QMessageBox::warning(nullptr, QStringLiteral("Quorvel Host"), addin.Error());
-    TEditWindow window(&addin);
-    window.show();
-    status = application.exec();
-  }
-  return status;
+  QApplication::setApplicationName(QStringLiteral("Quorvel Host"));
+  Options options;
+  if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
+  return options.script.isEmpty() ? RunEditor(options) : RunBatch(options);
 }
