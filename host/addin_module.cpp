@@ -17,14 +17,18 @@ class THostInterface final : public TInterface {
 
 AddinModule::AddinModule(const QString& path) : path_(path) {
   const QFileInfo file(path);
-  if (!file.isAbsolute() || !file.exists()) {
-    error_ =
-        QStringLiteral("The add-in %1 does not exist (an absolute path is required).").arg(path);
+  // An add-in is never searched for: a relative name would let dlopen look along its paths.
+  if (!file.isAbsolute()) {
+    error_ = QStringLiteral("The add-in path %1 is not absolute.").arg(path);
+    return;
+  }
+  if (!file.exists()) {
+    error_ = QStringLiteral("The add-in %1 does not exist.").arg(path);
     return;
   }
   library_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (library_ == nullptr) {
-    error_ = QStringLiteral("The add-in %1 could not be loaded: %2")
+    error_ = QStringLiteral("The add-in %1 could not be loaded: %2.")
                  .arg(path, QString::fromLocal8Bit(dlerror()));
     return;
   }

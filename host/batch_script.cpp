@@ -111,14 +111,15 @@ class LineReader {
   }
 
   bool HexEscape(QString& text, QString& error) {
-    const QStringView digits = line_.mid(at_, 2);
-    const int high = digits.size() > 0 ? HexValue(digits[0]) : -1;
-    const int low = digits.size() > 1 ? HexValue(digits[1]) : -1;
-    if (high < 0 || low < 0) {
+    qsizetype count = 0;
+    while (count < 2 && at_ + count < line_.size() && HexValue(line_[at_ + count]) >= 0) ++count;
+    if (count < 2) {
       error = QStringLiteral("bad escape \\x%1: two hexadecimal digits must follow \\x")
-                  .arg(digits.toString());
+                  .arg(line_.mid(at_, count));
       return false;
     }
+    const int high = HexValue(line_[at_]);
+    const int low = HexValue(line_[at_ + 1]);
     const int byte = high * 16 + low;
     // A zero byte would end the add-in's zero-terminated text wherever it went.
     if (byte == 0) {

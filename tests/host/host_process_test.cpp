@@ -1,0 +1,431 @@
+// quorvel-host as a user starts it: a separate process, its output read back whole.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <string>
+
+namespace {
+
+struct HostRun {
+  bool finished = false;
+  bool crashed = false;
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class HostProcess : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+  // No display and no platform: batch mode must choose its own.
+  QProcessEnvironment Headless() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
+    return environment;
+  }
+
+  HostRun Run(const QStringList& arguments) const {
+    QProcess host;
+    host.setWorkingDirectory(folder_.path());
+    host.setProcessEnvironment(Headless());
+    host.start(QStringLiteral(QUORVEL_HOST_PATH), arguments);
+    HostRun run;
+    run.finished = host.waitForFinished(90'000);
+    run.crashed = host.exitStatus() == QProcess::CrashExit;
+    run.status = host.exitCode();
+    run.out = host.readAllStandardOutput().toStdString();
+    run.err = host.readAllStandardError().toStdString();
+    return run;
+  }
+
+  // Plays script on the unit (none: a new document) in the folder.
+  HostRun Play(const std::string& script, const char* unit = nullptr) const {
+    Write("script.txt", script);
+    QStringList arguments = {QStringLiteral("--batch"), QStringLiteral("script.txt")};
+    if (unit != nullptr) {
+      Write("unit.pas", unit);
+      arguments << QStringLiteral("unit.pas");
+    }
+    return Run(arguments);
+  }
+
+  void Write(const char* name, const std::string& bytes) const {
+    QFile file(folder_.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  std::string Read(const char* name) const {
+    QFile file(folder_.filePath(QString::fromLatin1(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no file)";
+  }
+
+  QTemporaryDir folder_;
+};
+
+// --- Scripts that run to the end --------------------------------------------------------------
+
+struct ScriptCase {
+  const char* name;
+  const char* unit;  // null: a new document
+  const char* script;
+  const char* out;
+};
+
+class HostScript : public HostProcess, public testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(HostScript, PrintsExactlyWhatTheEditorAndClipboardHold) {
+  const ScriptCase& c = GetParam();
+  const HostRun run = Play(c.script, c.unit);
+  ASSERT_TRUE(run.finished);
+  EXPECT_FALSE(run.crashed);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, c.out);
+}
+
+const ScriptCase kScripts[] = {
+    // The user types a description, checks Write Method, presses OK and pastes each verb in
+    // its section.
+    {"ExampleRequest",
+     "Type\r\nTGauge = Class(TGraphicControl)\r\nPrivate\r\nProtected\r\nPublished\r\nEnd;\r\n"
+     "\r\nImplementation\r\n\r\nEnd.\r\n",
+     "verb 0\n"
+     "set ClassName \"TGauge\"\n"
+     "set PropertyName \"Color\"\n"
+     "set DataType \"TColor\"\n"
+     "check WriteMethod\n"
+     "verb 0\n"
+     "caret after \"Private\\n\"\n"
+     "verb 2\n"
+     "print clipboard\n"
+     "caret after \"Protected\\n\"\n"
+     "verb 3\n"
+     "print clipboard\n"
+     "caret after \"Published\\n\"\n"
+     "verb 1\n"
+     "print clipboard\n"
+     "caret after \"Implementation\\n\"\n"
+     "verb 4\n"
+     "print clipboard\n"
+     "print editor\n",
+     "   FColor : TColor;\r\n"
+     "   Procedure SetColor(AColor : TColor);\r\n"
+     "   Property Color : TColor Read FColor Write SetColor;\r\n"
+     "\r\nProcedure TGauge.SetColor(AColor : TColor);\r\nBegin\r\n   If AColor <> FColor Then\r\n"
+     "      Begin\r\n         FColor := AColor;\r\n      End;\r\nEnd;\r\n"
+     "Type\r\n"
+     "TGauge = Class(TGraphicControl)\r\n"
+     "Private\r\n"
+     "   FColor : TColor;\r\n"
+     "Protected\r\n"
+     "   Procedure SetColor(AColor : TColor);\r\n"
+     "Published\r\n"
+     "   Property Color : TColor Read FColor Write SetColor;\r\n"
+     "End;\r\n"
+     "\r\n"
+     "Implementation\r\n"
+     "\r\n"
+     "Procedure TGauge.SetColor(AColor : TColor);\r\n"
+     "Begin\r\n"
+     "   If AColor <> FColor Then\r\n"
+     "      Begin\r\n"
+     "         FColor := AColor;\r\n"
+     "      End;\r\n"
+     "End;\r\n"
+     "\r\n"
+     "End.\r\n"},
+    // Every input reaches the dialog and persists when it is reopened; clearing one counts.
+    {"EveryInput", nullptr,
+     "set ClassName \"TGrid\"\n"
+     "set PropertyName \"Cells\"\n"
+     "set DataType \"String\"\n"
+     "set ArrayIndex \"ACol, ARow : Integer\"\n"
+     "set Default \"''\"\n"
+     "set Index \"3\"\n"
+     "check ReadMethod\n"
+     "check WriteMethod\n"
+     "verb 0\n"
+     "verb 0\n"
+     "verb 1\n"
+     "verb 2\n"
+     "set Index \"\"\n"
+     "verb 3\n"
+     "verb 4\n"
+     "print editor\n",
+     "   Property Cells[ACol, ARow : Integer] : String Index 3 Read GetCells Write SetCells "
+     "Default '';\r\n"
+     "   FCells : String;\r\n"
+     "   Function GetCells(ACol, ARow : Integer) : String;\r\n"
+     "   Procedure SetCells(ACol, ARow : Integer; ACells : String);\r\n"
+     "\r\n"
+     "Function TGrid.GetCells(ACol, ARow : Integer) : String;\r\n"
+     "Begin\r\n"
+     "   GetCells := FCells;\r\n"
+     "End;\r\n"
+     "\r\n"
+     "Procedure TGrid.SetCells(ACol, ARow : Integer; ACells : String);\r\n"
+     "Begin\r\n"
+     "   If ACells <> FCells Then\r\n"
+     "      Begin\r\n"
+     "         FCells := ACells;\r\n"
+     "      End;\r\n"
+     "End;\r\n"},
+    // A new document has CR LF line ends; the dialog starts empty.
+    {"NewDocumentAndEmptyDescription", nullptr, "verb 1\nverb 2\nprint editor\n",
+     "   Property  :  Read F Write F;\r\n   F : ;\r\n"},
+    {"VerbsOutOfRangeTouchNothing", nullptr,
+     "verb 2\nverb -1\nverb 5\nverb 32767\nverb -32768\nprint clipboard\nprint editor\n",
+     "   F : ;\r\n   F : ;\r\n"},
+    {"BoxesCanBeCleared", nullptr,
+     "set PropertyName \"Width\"\nset DataType \"Integer\"\ncheck ReadMethod\n"
+     "uncheck ReadMethod\nverb 3\nverb 1\nprint editor\n",
+     "   Property Width : Integer Read FWidth Write FWidth;\r\n"},
+    {"CaretStartAndEnd", "A\r\nB\r\n",
+     "caret end\nverb 2\ncaret start\nverb 2\ncaret after \"B\"\nverb 2\nprint editor\n",
+     "   F : ;\r\nA\r\nB   F : ;\r\n\r\n   F : ;\r\n"},
+    // Escapes and code page 1252 characters reach the dialog; the output is UTF-8.
+    {"EscapesAndCodePage", nullptr,
+     "set PropertyName \"Caf\\xE9\"\n"
+     "set DataType \"\\\"A\\\\B\\\"\\t\"\n"
+     "set Default \"\\x80 # not a comment\" # a comment\n"
+     "verb 1\n"
+     "print clipboard\n",
+     "   Property Caf\xC3\xA9 : \"A\\B\"\t Read FCaf\xC3\xA9 Write FCaf\xC3\xA9 "
+     "Default \xE2\x82\xAC # not a comment;\r\n"},
+    {"CommentsBlankLinesAndCrLfScript", "Unit A;\n",
+     "# A script written on another system\r\n\r\n   \r\nprint editor # the unit\r\n", "Unit A;\n"},
+    {"Utf8UnitPrintedAsUtf8",
+     "{ Gr\xC3\xB6\xC3\x9F"
+     "e }\n",
+     "print editor\n",
+     "{ Gr\xC3\xB6\xC3\x9F"
+     "e }\n"},
+    {"CodePageUnitPrintedAsUtf8", "{ caf\xE9 }\r\n", "print editor\n", "{ caf\xC3\xA9 }\r\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Scripts, HostScript, testing::ValuesIn(kScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The bundled demo -------------------------------------------------------------------------
+
+constexpr char kDemoUnit[] =
+    "Unit Gauges;\r\n"
+    "\r\n"
+    "{ A component class waiting for its properties. Place the caret in a section and pick\r\n"
+    "  a Paste verb from the Extensions menu. }\r\n"
+    "\r\n"
+    "Interface\r\n"
+    "\r\n"
+    "Uses\r\n"
+    "   Classes;\r\n"
+    "\r\n"
+    "Type\r\n"
+    "TGauge = Class(TComponent)\r\n"
+    "Private\r\n"
+    "   FProgress : Longint;\r\n"
+    "Protected\r\n"
+    "   Function GetProgress : Longint;\r\n"
+    "   Procedure SetProgress(AProgress : Longint);\r\n"
+    "Public\r\n"
+    "   Constructor Create(AOwner : TComponent); Override;\r\n"
+    "Published\r\n"
+    "   Property Progress : Longint Read GetProgress Write SetProgress Default 0;\r\n"
+    "End;\r\n"
+    "\r\n"
+    "Implementation\r\n"
+    "\r\n"
+    "Constructor TGauge.Create(AOwner : TComponent);\r\n"
+    "Begin\r\n"
+    "   Inherited Create(AOwner);\r\n"
+    "End;\r\n"
+    "\r\n"
+    "Function TGauge.GetProgress : Longint;\r\n"
+    "Begin\r\n"
+    "   GetProgress := FProgress;\r\n"
+    "End;\r\n"
+    "\r\n"
+    "Procedure TGauge.SetProgress(AProgress : Longint);\r\n"
+    "Begin\r\n"
+    "   If AProgress <> FProgress Then\r\n"
+    "      Begin\r\n"
+    "         FProgress := AProgress;\r\n"
+    "      End;\r\n"
+    "End;\r\n"
+    "\r\n"
+    "End.\r\n";
+
+TEST_F(HostProcess, DemoScriptFinishesTheExampleUnitAndItCompiles) {
+  const HostRun run =
+      Run({QStringLiteral("--batch"), QStringLiteral(QUORVEL_SOURCE_DIR "/examples/demo.script"),
+           QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas")});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.out, kDemoUnit);
+
+  const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
+  ASSERT_FALSE(fpc.isEmpty()) << "Free Pascal (fpc, Debian package fp-compiler) is missing; "
+                                 "scripts/install-deps.sh installs it";
+  Write("gauges.pas", run.out);
+  QProcess compiler;
+  compiler.setWorkingDirectory(folder_.path());
+  compiler.setProcessChannelMode(QProcess::MergedChannels);
+  compiler.start(
+      fpc, {QStringLiteral("-Mdelphi"), QStringLiteral("-vew"), QStringLiteral("gauges.pas")});
+  ASSERT_TRUE(compiler.waitForFinished(90'000));
+  EXPECT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
+}
+
+// --- Line ends kept through a paste and a save ------------------------------------------------
+
+struct LineEndCase {
+  const char* name;
+  const char* unit;
+  const char* saved;
+};
+
+class HostLineEnds : public HostProcess, public testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(HostLineEnds, SurviveAPasteAndASave) {
+  const LineEndCase& c = GetParam();
+  const HostRun run = Play(
+      "set PropertyName \"Size\"\nset DataType \"Integer\"\ncheck ReadMethod\n"
+      "caret after \"Private\\n\"\nverb 2\ncaret end\nverb 4\nsave \"saved.pas\"\n",
+      c.unit);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read("saved.pas"), c.saved);
+}
+
+const LineEndCase kLineEnds[] = {
+    {"Lf", "Unit A;\nPrivate\nEnd.\n",
+     "Unit A;\nPrivate\n   FSize : Integer;\nEnd.\n\nFunction .GetSize : Integer;\nBegin\n"
+     "   GetSize := FSize;\nEnd;\n"},
+    {"CrLf", "Unit A;\r\nPrivate\r\nEnd.\r\n",
+     "Unit A;\r\nPrivate\r\n   FSize : Integer;\r\nEnd.\r\n\r\nFunction .GetSize : Integer;\r\n"
+     "Begin\r\n   GetSize := FSize;\r\nEnd;\r\n"},
+    {"Cr", "Unit A;\rPrivate\rEnd.\r",
+     "Unit A;\rPrivate\r   FSize : Integer;\rEnd.\r\rFunction .GetSize : Integer;\rBegin\r"
+     "   GetSize := FSize;\rEnd;\r"},
+    {"CodePage1252StaysCodePage1252", "{ \xE9 }\nPrivate\n",
+     "{ \xE9 }\nPrivate\n   FSize : Integer;\n\nFunction .GetSize : Integer;\nBegin\n"
+     "   GetSize := FSize;\nEnd;\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Files, HostLineEnds, testing::ValuesIn(kLineEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Bad lines: status 2, the line's number and what is wrong --------------------------------
+
+struct BadLineCase {
+  const char* name;
+  const char* script;
+  const char* out;  // what the lines before the bad one printed
+  const char* err;
+};
+
+class HostBadLine : public HostProcess, public testing::WithParamInterface<BadLineCase> {};
+
+TEST_P(HostBadLine, StopsTheScriptWithStatus2) {
+  const BadLineCase& c = GetParam();
+  const HostRun run = Play(c.script);
+  ASSERT_TRUE(run.finished);
+  EXPECT_FALSE(run.crashed);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+}
+
+const BadLineCase kBadLines[] = {
+    {"UnknownCommand", "verb 2\nprint clipboard\npaste 2\nprint editor\n", "   F : ;\r\n",
+     "line 3: unknown command \"paste\"\n"},
+    {"UnknownField", "# fields\nset Colour \"clRed\"\n", "",
+     "line 2: unknown field \"Colour\" (the edits are ClassName, PropertyName, DataType, "
+     "ArrayIndex, Default and Index)\n"},
+    {"UnknownBox", "check Read\n", "",
+     "line 1: unknown box \"Read\" (the boxes are ReadMethod and WriteMethod)\n"},
+    {"BadEscape", "set ClassName \"TGauge\"\n\nset Default \"\\d\"\n", "",
+     "line 3: bad escape \\d (known: \\\" \\\\ \\r \\n \\t \\xHH)\n"},
+    {"BadHexEscape", "set Default \"\\xZZ\"\n", "",
+     "line 1: bad escape \\x: two hexadecimal digits must follow \\x\n"},
+    {"MissingOpeningQuote", "set ClassName TGauge\n", "",
+     "line 1: missing opening quote before TGauge\n"},
+    {"MissingClosingQuote", "verb 1\nset ClassName \"TGauge\n", "",
+     "line 2: missing closing quote\n"},
+    {"CaretTextAbsent", "verb 2\nprint editor\ncaret after \"Published\\n\"\nprint editor\n",
+     "   F : ;\r\n", "line 3: caret text \"Published\\n\" is not in the editor\n"},
+    {"VerbOutOfRange", "verb 65536\n", "",
+     "line 1: verb number 65536 is out of range "
+     "(-32768 to 32767)\n"},
+    {"NotUtf8", "print editor\nset Default \"\xE9\"\n", "", "line 2: the line is not UTF-8 text\n"},
+    {"SaveFails", "save \"no/such/folder/unit.pas\"\n", "",
+     "line 1: Cannot save no/such/folder/unit.pas: No such file or directory.\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Scripts, HostBadLine, testing::ValuesIn(kBadLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Nothing to play with: status 1 and a clear message, no crash ----------------------------
+
+struct StartCase {
+  const char* name;
+  QStringList arguments;
+  const char* err;
+};
+
+class HostStart : public HostProcess, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(HostStart, FailsWithAClearMessage) {
+  const StartCase& c = GetParam();
+  Write("script.txt", "print editor\n");
+  const HostRun run = Run(c.arguments);
+  ASSERT_TRUE(run.finished);
+  EXPECT_FALSE(run.crashed);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, c.err);
+}
+
+const QString kBatch = QStringLiteral("--batch");
+const QString kScript = QStringLiteral("script.txt");
+const QString kAddin = QStringLiteral("--addin");
+
+const StartCase kStarts[] = {
+    {"MissingAddin",
+     {kBatch, kScript, kAddin, QStringLiteral("/nonexistent/libquorvel.so")},
+     "quorvel-host: The add-in /nonexistent/libquorvel.so does not exist.\n"},
+    {"LibraryWithoutEntry",
+     {kBatch, kScript, kAddin, QStringLiteral(QUORVEL_ADDIN_WITHOUT_ENTRY)},
+     "quorvel-host: " QUORVEL_ADDIN_WITHOUT_ENTRY " is not an add-in: it has no entry "
+     "INITVCS0011.\n"},
+    {"NotALibrary",
+     {kBatch, kScript, kAddin, QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas")},
+     "quorvel-host: The add-in " QUORVEL_SOURCE_DIR
+     "/examples/gauges.pas could not be loaded: " QUORVEL_SOURCE_DIR
+     "/examples/gauges.pas: invalid ELF header.\n"},
+    {"MissingScript",
+     {kBatch, QStringLiteral("none.txt")},
+     "quorvel-host: cannot read the script none.txt: No such file or directory.\n"},
+    {"MissingUnit",
+     {kBatch, kScript, QStringLiteral("missing.pas")},
+     "quorvel-host: Cannot open missing.pas: there is no such file.\n"},
+    {"UnitIsAFolder",
+     {kBatch, kScript, QStringLiteral(".")},
+     "quorvel-host: Cannot open .: it is a folder, not a file.\n"},
+    {"TwoUnits",
+     {kBatch, kScript, QStringLiteral("a.pas"), QStringLiteral("b.pas")},
+     "quorvel-host: give at most one FILE (see --help)\n"},
+    {"EditorWithoutDisplay",
+     {},
+     "quorvel-host needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+     "Without one, play a script instead: quorvel-host --batch SCRIPT [FILE]\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Arguments, HostStart, testing::ValuesIn(kStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
