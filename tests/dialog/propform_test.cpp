@@ -91,7 +91,8 @@ QString Caption(const QWidget* widget) {
   return {};
 }
 
-// What a dialog that was left open does to end its modal loop, so a failing test cannot hang.
+// The result RunModal closes a dialog with when the action left it open, so that a failing
+// test cannot hang in the modal loop.
 constexpr int kLeftOpen = 99;
 
 struct ModalRun {
@@ -276,6 +277,7 @@ TEST_F(PropertyDialog, FirstShowingFocusesReadMethodAndTabWalksTheTableOrder) {
   const ModalRun run = RunModal(*dialog_, [&] {
     visited.push_back(FocusName());
     for (std::size_t step = 0; step < kTabOrder.size(); ++step) {
+      if (QApplication::focusWidget() == nullptr) return;
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       visited.push_back(FocusName());
     }

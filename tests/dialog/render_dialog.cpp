@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <cstdio>
+#include <cstdlib>
 
 #include "propform.h"
 
