@@ -1,0 +1,32 @@
+// The benchmarks run inside a Qt application on the offscreen platform, as a host would hold
+// the module.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "bench_registry.h"
+
+namespace {
+
+QtMessageHandler StandardHandler = nullptr;
+
+// The offscreen platform warns at every window shown; everything else goes through.
+void DropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  if (StandardHandler != nullptr) StandardHandler(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StandardHandler = qInstallMessageHandler(DropOffscreenNoise);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterModuleBenchmarks();
+  RegisterTemplateBenchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
