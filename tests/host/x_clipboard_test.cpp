@@ -73,6 +73,10 @@ TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
   environment.insert(QStringLiteral("DISPLAY"), server.Display());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+  // This bare X server has no desktop session bus. Without an address libdbus goes looking
+  // for one and leaves a read buffer behind at exit, which LeakSanitizer would report.
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
 
   QProcess host;
   host.setProcessEnvironment(environment);
