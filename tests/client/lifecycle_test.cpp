@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "loaded_module.h"
@@ -41,7 +43,7 @@ bool ModuleMapped() {
 
 // One load with a client that pastes, then WEP and dlclose; the library must really go, or
 // the next load would run none of the module's start-up again.
-void LoadPasteUnload() {
+void LoadPasteUnload(LoadedModule*) {
   {
     LoadedModule module;
     ClientSlots client(module.NewClient());
@@ -51,32 +53,36 @@ void LoadPasteUnload() {
   EXPECT_FALSE(ModuleMapped());
 }
 
-LoadedModule* SharedModule() {
-  static LoadedModule module;
-  return &module;
-}
-
-void NewClientDispose() {
-  ClientSlots client(SharedModule()->NewClient());
+void NewClientDispose(LoadedModule* loaded) {
+  ClientSlots client(loaded->NewClient());
   client.VerbText(4);
   client.Dispose();
 }
 
 struct Churn {
   const char* name;
-  void (*cycle)();
+  void (*cycle)(LoadedModule* loaded);
+  bool in_one_loaded_module;
   int warm_up;
   int count;
   long bound_kib;  // far below what leaking one small object per cycle would add
 };
 
+void PrintTo(const Churn& churn, std::ostream* out) {
+  *out << churn.name;
+}
+
 class Lifecycle : public testing::TestWithParam<Churn> {};
 
 TEST_P(Lifecycle, ResidentMemoryLevelsOff) {
   const Churn& churn = GetParam();
-  for (int i = 0; i < churn.warm_up; ++i) churn.cycle();
+  std::optional<LoadedModule> loaded;
+  if (churn.in_one_loaded_module) loaded.emplace();
+  LoadedModule* module = loaded ? &*loaded : nullptr;
+
+  for (int i = 0; i < churn.warm_up; ++i) churn.cycle(module);
   const long before = ResidentKib();
-  for (int i = 0; i < churn.count && !HasFailure(); ++i) churn.cycle();
+  for (int i = 0; i < churn.count && !HasFailure(); ++i) churn.cycle(module);
   const long growth = ResidentKib() - before;
   RecordProperty("resident_growth_kib", std::to_string(growth));
   if (kResidentMemoryCounts) {
@@ -86,8 +92,8 @@ TEST_P(Lifecycle, ResidentMemoryLevelsOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Module, Lifecycle,
-    testing::Values(Churn{"LoadAndUnload200Times", LoadPasteUnload, 20, 200, 2048},
-                    Churn{"CreateAndDispose10000Clients", NewClientDispose, 100, 10000, 128}),
+    testing::Values(Churn{"LoadAndUnload200Times", LoadPasteUnload, false, 20, 200, 2048},
+                    Churn{"CreateAndDispose10000Clients", NewClientDispose, true, 100, 10000, 128}),
     [](const testing::TestParamInfo<Churn>& info) { return std::string(info.param.name); });
 
 }  // namespace
