@@ -197,7 +197,7 @@ constexpr char kPasteMethodsText[] =
 }  // namespace
 
 void RegisterModuleBenchmarks() {
-  benchmark::RegisterBenchmark("module/first_load", FirstLoad)->Iterations(1);
+  benchmark::RegisterBenchmark("module/first_load", FirstLoad)->Iterations(1)->Repetitions(1);
   for (auto* load : {benchmark::RegisterBenchmark("module/load_to_ready_client", LoadToReadyClient),
                      benchmark::RegisterBenchmark("module/exit_and_unload", ExitAndUnload)}) {
     load->UseManualTime()->Unit(benchmark::kMillisecond);
