@@ -8,44 +8,45 @@ namespace {
 
 void AppendReadParameters(const PropertyDescription& d) {
   const bool indexed = d.Index().Filled();
-  if (!d.ArrayIndex().Filled()) {
-    if (indexed) AppendText(ShortText("(Index : Integer)"));
+  const ShortText array = d.ArrayIndex();
+  if (!array.Filled()) {
+    if (indexed) AppendText(Join("(Index : Integer)"));
     return;
   }
   if (!indexed) {
-    AppendText(ShortText("(") + d.ArrayIndex() + ")");
+    AppendText(Join("(", array, ")"));
     return;
   }
-  AppendText(ShortText("(") + d.ArrayIndex() + "; ");
-  AppendText(ShortText("Index : Integer)"));
+  AppendText(Join("(", array, "; "));
+  AppendText(Join("Index : Integer)"));
 }
 
 void AppendWriteParameters(const PropertyDescription& d) {
   const bool indexed = d.Index().Filled();
-  const bool array = d.ArrayIndex().Filled();
-  if (indexed && !array) AppendText(ShortText("Index : Integer; "));
-  if (array) AppendText(d.ArrayIndex() + "; ");
-  if (indexed && array) AppendText(ShortText("Index : Integer; "));
+  const ShortText array = d.ArrayIndex();
+  if (indexed && !array.Filled()) AppendText(Join("Index : Integer; "));
+  if (array.Filled()) AppendText(Join(array, "; "));
+  if (indexed && array.Filled()) AppendText(Join("Index : Integer; "));
 }
 
 void AppendValueParameter(const PropertyDescription& d) {
-  AppendText(ShortText("A") + d.PropertyName() + " : " + d.DataType() + ");" + "\r\n");
+  AppendText(Join("A", d.PropertyName(), " : ", d.DataType(), ");\r\n"));
 }
 
 void AppendResultType(const PropertyDescription& d) {
-  AppendText(ShortText(" : ") + d.DataType() + ";" + "\r\n");
+  AppendText(Join(" : ", d.DataType(), ";\r\n"));
 }
 
 }  // namespace
 
 void EmitAccessDeclarations(const PropertyDescription& d) {
   if (d.ReadMethod()) {
-    AppendText(ShortText("   Function Get") + d.PropertyName());
+    AppendText(Join("   Function Get", d.PropertyName()));
     AppendReadParameters(d);
     AppendResultType(d);
   }
   if (d.WriteMethod()) {
-    AppendText(ShortText("   Procedure Set") + d.PropertyName() + "(");
+    AppendText(Join("   Procedure Set", d.PropertyName(), "("));
     AppendWriteParameters(d);
     AppendValueParameter(d);
   }
@@ -53,19 +54,19 @@ void EmitAccessDeclarations(const PropertyDescription& d) {
 
 void EmitAccessBodies(const PropertyDescription& d) {
   if (d.ReadMethod()) {
-    AppendText(ShortText("\r\nFunction ") + d.ClassName() + ".Get" + d.PropertyName());
+    AppendText(Join("\r\nFunction ", d.ClassName(), ".Get", d.PropertyName()));
     AppendReadParameters(d);
     AppendResultType(d);
-    AppendText(ShortText("Begin\r\n   Get") + d.PropertyName() + " := F" + d.PropertyName() +
-               ";\r\nEnd;\r\n");
+    AppendText(
+        Join("Begin\r\n   Get", d.PropertyName(), " := F", d.PropertyName(), ";\r\nEnd;\r\n"));
   }
   if (d.WriteMethod()) {
-    AppendText(ShortText("\r\nProcedure ") + d.ClassName() + ".Set" + d.PropertyName() + "(");
+    AppendText(Join("\r\nProcedure ", d.ClassName(), ".Set", d.PropertyName(), "("));
     AppendWriteParameters(d);
     AppendValueParameter(d);
-    AppendText(ShortText("Begin\r\n   If A") + d.PropertyName() + " <> F" + d.PropertyName() +
-               " Then\r\n      Begin\r\n");
-    AppendText(ShortText("         F") + d.PropertyName() + " := A" + d.PropertyName() +
-               ";\r\n      End;\r\nEnd;\r\n");
+    AppendText(Join("Begin\r\n   If A", d.PropertyName(), " <> F", d.PropertyName(),
+                    " Then\r\n      Begin\r\n"));
+    AppendText(Join("         F", d.PropertyName(), " := A", d.PropertyName(),
+                    ";\r\n      End;\r\nEnd;\r\n"));
   }
 }

@@ -22,16 +22,16 @@ const PropertyDescription& InitialDescription() {
 }
 
 void EmitPropertyDeclaration(const PropertyDescription& d) {
-  AppendText(ShortText("   Property ") + d.PropertyName());
-  if (d.ArrayIndex().Filled()) AppendText(ShortText("[") + d.ArrayIndex() + "]");
-  AppendText(ShortText(" : ") + d.DataType());
-  if (d.Index().Filled()) AppendText(ShortText(" Index ") + d.Index());
-  AppendText(ShortText(d.ReadMethod() ? " Read Get" : " Read F") + d.PropertyName());
-  AppendText(ShortText(d.WriteMethod() ? " Write Set" : " Write F") + d.PropertyName());
-  if (d.Default().Filled()) AppendText(ShortText(" Default ") + d.Default());
-  AppendText(ShortText(";\r\n"));
+  AppendText(Join("   Property ", d.PropertyName()));
+  if (const ShortText array = d.ArrayIndex(); array.Filled()) AppendText(Join("[", array, "]"));
+  AppendText(Join(" : ", d.DataType()));
+  if (const ShortText index = d.Index(); index.Filled()) AppendText(Join(" Index ", index));
+  AppendText(Join(d.ReadMethod() ? " Read Get" : " Read F", d.PropertyName()));
+  AppendText(Join(d.WriteMethod() ? " Write Set" : " Write F", d.PropertyName()));
+  if (const ShortText value = d.Default(); value.Filled()) AppendText(Join(" Default ", value));
+  AppendText(Join(";\r\n"));
 }
 
 void EmitStorageField(const PropertyDescription& d) {
-  AppendText(ShortText("   F") + d.PropertyName() + " : " + d.DataType() + ";\r\n");
+  AppendText(Join("   F", d.PropertyName(), " : ", d.DataType(), ";\r\n"));
 }

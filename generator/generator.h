@@ -30,6 +30,7 @@ const PropertyDescription& InitialDescription();
 // "Paste Method(s)"), so no generated text is ever lost, plus the terminating zero.
 inline constexpr std::size_t kLongestVerbOutput = 9 * ShortText::kCapacity + 2 * 17;
 inline constexpr std::size_t kTextBufferRoom = kLongestVerbOutput;
+// Zero-terminated; written only through EmptyTextBuffer and AppendText.
 extern char TextBuffer[kTextBufferRoom + 1];
 
 void EmptyTextBuffer();

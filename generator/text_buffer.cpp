@@ -5,8 +5,17 @@
 
 char TextBuffer[kTextBufferRoom + 1];
 
+namespace {
+
+// The position of the buffer's first zero byte. Only the two functions below write the buffer,
+// so it is kept here instead of being searched for at every append.
+std::size_t TextBufferEnd = 0;
+
+}  // namespace
+
 void EmptyTextBuffer() {
   TextBuffer[0] = '\0';
+  TextBufferEnd = 0;
 }
 
 bool TextBufferEmpty() {
@@ -14,9 +23,12 @@ bool TextBufferEmpty() {
 }
 
 void AppendText(const ShortText& piece) {
-  // strnlen keeps a buffer whose zero was overwritten from running past the end.
-  const std::size_t end = strnlen(TextBuffer, kTextBufferRoom);
-  const std::size_t taken = std::min<std::size_t>(piece.Length, kTextBufferRoom - end);
-  std::memcpy(TextBuffer + end, piece.Chars, taken);
-  TextBuffer[end + taken] = '\0';
+  const std::size_t taken = std::min<std::size_t>(piece.Length, kTextBufferRoom - TextBufferEnd);
+  std::memmove(TextBuffer + TextBufferEnd, piece.Chars, taken);
+  TextBuffer[TextBufferEnd + taken] = '\0';
+  // A zero byte inside the piece ends the text there, and the next piece goes on from it.
+  const void* zero = std::memchr(piece.Chars, '\0', taken);
+  TextBufferEnd += zero != nullptr
+                       ? static_cast<std::size_t>(static_cast<const char*>(zero) - piece.Chars)
+                       : taken;
 }

@@ -3,8 +3,10 @@
 // two exported entries.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,10 +19,20 @@ struct ShortText {
   char Chars[kCapacity];  // only the first Length characters are meaningful
 
   constexpr ShortText() = default;
-  ShortText(std::string_view text) { Assign(text); }  // NOLINT: implicit on purpose, like a literal
+  ShortText(std::string_view text) { *this += text; }  // NOLINT: implicit, like a literal
 
-  void Assign(std::string_view text);
-  ShortText& operator+=(std::string_view text);
+  void Assign(std::string_view text) {
+    Length = 0;
+    *this += text;
+  }
+  ShortText& operator+=(std::string_view text) {
+    const std::size_t taken = std::min(kCapacity - Length, text.size());
+    // memmove, not memcpy: GCC expands a memcpy it can bound into `rep movsq`, whose start-up
+    // cost outweighs the short copies joins make.
+    if (taken != 0) std::memmove(Chars + Length, text.data(), taken);
+    Length = static_cast<std::uint8_t>(Length + taken);
+    return *this;
+  }
   ShortText& operator+=(const ShortText& text) { return *this += text.View(); }
 
   std::string_view View() const { return {Chars, Length}; }
@@ -28,11 +40,22 @@ struct ShortText {
   bool Filled() const { return Length != 0; }
 };
 
+// Joins texts and short texts left to right into one short text, cut at 255 characters.
+// Builds the result in place, where a chain of `+` would copy the whole object at every step.
+template <typename... Parts>
+ShortText Join(const Parts&... parts) {
+  ShortText joined;
+  ((joined += parts), ...);
+  return joined;
+}
+
 inline ShortText operator+(ShortText left, std::string_view right) {
-  return left += right;
+  left += right;
+  return left;
 }
 inline ShortText operator+(ShortText left, const ShortText& right) {
-  return left += right;
+  left += right;
+  return left;
 }
 inline bool operator==(const ShortText& left, std::string_view right) {
   return left.View() == right;

@@ -53,6 +53,16 @@ TEST(TextBuffer, AppendTextStopsAtTheRoomAndKeepsTheZero) {
   EXPECT_EQ(std::strlen(TextBuffer), kTextBufferRoom);
 }
 
+// The buffer's text ends at its first zero byte: a zero inside a piece ends the text there, and
+// the next piece is appended from that point.
+TEST(TextBuffer, AZeroInsideAPieceEndsTheText) {
+  EmptyTextBuffer();
+  AppendText(ShortText(std::string_view("ab\0cd", 5)));
+  EXPECT_STREQ(TextBuffer, "ab");
+  AppendText(ShortText("ef"));
+  EXPECT_STREQ(TextBuffer, "abef");
+}
+
 TEST(TextBuffer, EmptyingSetsTheFirstByteOnly) {
   EmptyTextBuffer();
   AppendText(ShortText("abc"));
