@@ -283,6 +283,27 @@ TEST_F(HostProcess, DemoScriptFinishesTheExampleUnitAndItCompiles) {
   EXPECT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
 }
 
+// A long session: 10,000 paste verbs, each through the clipboard into the editor. In the
+// sanitized build LeakSanitizer checks the host at exit, so a leak per verb fails the run.
+TEST_F(HostProcess, TenThousandPasteVerbsInOneSession) {
+  std::string script =
+      "set ClassName \"TGauge\"\nset PropertyName \"Color\"\nset DataType \"TColor\"\n"
+      "check ReadMethod\ncheck WriteMethod\n";
+  for (int verb = 0; verb < 10'000; ++verb) script += "verb " + std::to_string(1 + verb % 4) + "\n";
+  script += "print clipboard\n";
+
+  const HostRun run = Play(script);
+
+  ASSERT_TRUE(run.finished);
+  EXPECT_FALSE(run.crashed);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "\r\nFunction TGauge.GetColor : TColor;\r\nBegin\r\n   GetColor := FColor;\r\nEnd;\r\n"
+            "\r\nProcedure TGauge.SetColor(AColor : TColor);\r\nBegin\r\n"
+            "   If AColor <> FColor Then\r\n      Begin\r\n         FColor := AColor;\r\n"
+            "      End;\r\nEnd;\r\n");
+}
+
 // --- Line ends kept through a paste and a save ------------------------------------------------
 
 struct LineEndCase {
