@@ -52,10 +52,21 @@ TApplication::TApplication() : state_(std::make_unique<State>()) {
 }
 
 TApplication::~TApplication() {
-  while (!state_->components.empty()) state_->components.pop_back();
-  if (QCoreApplication::instance() != nullptr) {
-    QCoreApplication::instance()->removeEventFilter(&state_->hint_gate);
+  if (QCoreApplication::instance() == nullptr) {
+    AbandonComponents();
+    return;
   }
+  while (!state_->components.empty()) state_->components.pop_back();
+  QCoreApplication::instance()->removeEventFilter(&state_->hint_gate);
+}
+
+// A host that destroyed its Qt application object before unloading the module (or that exits
+// with the module still loaded) leaves widgets that can no longer be destroyed safely. They are
+// kept, reachable, for the few moments left to the process.
+void TApplication::AbandonComponents() {
+  static auto* const abandoned = new std::vector<std::unique_ptr<QObject>>();
+  for (auto& component : state_->components) abandoned->push_back(std::move(component));
+  state_->components.clear();
 }
 
 bool TApplication::ShowHint() const {

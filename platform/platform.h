@@ -60,6 +60,8 @@ class TApplication {
   void Own(std::unique_ptr<QObject> component);
 
  private:
+  void AbandonComponents();
+
   struct State;
   std::unique_ptr<State> state_;
 };

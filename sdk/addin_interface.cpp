@@ -4,7 +4,7 @@
 // itself through its own type, which keeps the deletion well defined without a virtual
 // destructor.
 void TInterface::Dispose() {
-  this->~TInterface();
+  this->TInterface::~TInterface();
   ::operator delete(this);
 }
 

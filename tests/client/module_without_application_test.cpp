@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <cstdlib>
+#include <memory>
 
 #include "loaded_module.h"
 
@@ -22,6 +24,33 @@ TEST(ModuleWithoutApplication, BringsItsOwnApplicationObject) {
     module.Unload(call_exit);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A host that destroys its Qt application object and then exits with the module still loaded,
+// or calls WEP only after that: the module's exit chain must not take the process down.
+void LoadThenDestroyTheApplication(bool call_exit) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "host";
+  char* argv[] = {name, nullptr};
+  auto application = std::make_unique<QApplication>(argc, argv);
+  void* module = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) std::_Exit(3);
+  auto* init = reinterpret_cast<InitVcsEntry>(dlsym(module, kInitVcsEntryName));
+  init(nullptr)->Dispose();
+  application.reset();
+  if (call_exit) reinterpret_cast<ExitEntry>(dlsym(module, kExitEntryName))(0);
+  std::exit(0);  // the module's own exit code runs with the other static destructors
+}
+
+TEST(ModuleAfterTheApplicationIsGone, ExitsCleanly) {
+  testing::GTEST_FLAG(death_test_style) = "threadsafe";
+  EXPECT_EXIT(LoadThenDestroyTheApplication(false), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(LoadThenDestroyTheApplication(true), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
