@@ -15,18 +15,9 @@
 #include "bench_registry.h"
 #include "host.h"
 #include "platform.h"
+#include "resident_memory.h"
 
 namespace {
-
-// Resident memory of this process in KiB, from /proc/self/status.
-long ResidentKib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 class LoadedModule {
  public:

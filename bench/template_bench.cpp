@@ -25,20 +25,6 @@ const Template kTemplates[] = {
     {"paste_methods", EmitAccessBodies, reference::AccessBodies},
 };
 
-// Every text at its 255 characters, an index and array parameters, both boxes: the most text
-// each template can produce.
-StoredDescription Longest() {
-  StoredDescription d;
-  d.class_name = std::string(255, 'C');
-  d.property_name = std::string(255, 'P');
-  d.data_type = std::string(255, 'T');
-  d.array_index = std::string(255, 'A');
-  d.default_value = std::string(255, 'D');
-  d.index = std::string(255, 'I');
-  d.read_method = d.write_method = true;
-  return d;
-}
-
 std::string Generated(const Template& t, const StoredDescription& d) {
   EmptyTextBuffer();
   t.emit(d);

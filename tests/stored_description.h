@@ -31,6 +31,20 @@ inline StoredDescription GaugeColor(bool read, bool write) {
   return d;
 }
 
+// Every text at its full 255 characters, an index and array parameters, both boxes: the most
+// text each verb can produce.
+inline StoredDescription Longest() {
+  StoredDescription d;
+  d.class_name = std::string(255, 'C');
+  d.property_name = std::string(255, 'P');
+  d.data_type = std::string(255, 'T');
+  d.array_index = std::string(255, 'A');
+  d.default_value = std::string(255, 'D');
+  d.index = std::string(255, 'I');
+  d.read_method = d.write_method = true;
+  return d;
+}
+
 inline StoredDescription With(StoredDescription d, void (*change)(StoredDescription&)) {
   change(d);
   return d;

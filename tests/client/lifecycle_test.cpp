@@ -8,6 +8,7 @@
 #include <string>
 
 #include "loaded_module.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ constexpr bool kResidentMemoryCounts = true;
 #else
 constexpr bool kResidentMemoryCounts = true;
 #endif
-
-long ResidentKib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 bool ModuleMapped() {
   void* handle = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);

@@ -8,18 +8,6 @@
 
 namespace {
 
-StoredDescription Longest() {
-  StoredDescription d;
-  d.class_name = std::string(255, 'C');
-  d.property_name = std::string(255, 'P');
-  d.data_type = std::string(255, 'T');
-  d.array_index = std::string(255, 'A');
-  d.default_value = std::string(255, 'D');
-  d.index = std::string(255, 'I');
-  d.read_method = d.write_method = true;
-  return d;
-}
-
 // The longest possible description: every verb's text arrives whole, piece by piece.
 TEST(TextBuffer, TheLongestOutputOfEveryVerbFitsWhole) {
   struct Case {
