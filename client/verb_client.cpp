@@ -1,6 +1,4 @@
-#include <QDialog>
 #include <array>
-#include <memory>
 
 #include "client.h"
 #include "delivery.h"
