@@ -48,7 +48,7 @@ HWND FindWindow(const char* className, const char* windowName) {
   if (className == nullptr || QApplication::instance() == nullptr) return nullptr;
   for (QWidget* window : TopLevelWindowsInOrder()) {
     if (WindowClassOf(window) != className) continue;
-    if (windowName != nullptr && window->windowTitle() != QString::fromLatin1(windowName)) continue;
+    if (windowName != nullptr && window->windowTitle() != AnsiToUnicode(windowName)) continue;
     return window;
   }
   return nullptr;

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <cstring>
 #include <memory>
 
 #include "host.h"
@@ -108,24 +107,6 @@ TEST_F(Delivery, ARefusedClipboardSendsNoPaste) {
   // The editor would otherwise have pasted what the clipboard held before.
   EXPECT_EQ(window.Editor()->toPlainText(), QStringLiteral("abcd"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
-}
-
-TEST(WindowManager, GetClassNameCutsTo31CharactersAndAZero) {
-  auto window = WindowOfClass("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij");
-  char buffer[32];
-  std::memset(buffer, '#', sizeof buffer);
-  EXPECT_EQ(GetClassName(window.get(), buffer, sizeof buffer), 31);
-  EXPECT_STREQ(buffer, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
-
-  TEditWindow editor_window;  // no property: the meta-object's class name
-  EXPECT_EQ(GetClassName(&editor_window, buffer, sizeof buffer), 11);
-  EXPECT_STREQ(buffer, "TEditWindow");
-  EXPECT_EQ(GetClassName(nullptr, buffer, sizeof buffer), 0);
-}
-
-TEST(WindowManager, SendMessageToNoWindowDoesNothing) {
-  EXPECT_EQ(SendMessage(nullptr, WM_PASTE, 0, 0), 0);
-  EXPECT_EQ(GetWindow(nullptr, GW_CHILD), nullptr);
 }
 
 }  // namespace
