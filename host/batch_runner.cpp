@@ -16,16 +16,9 @@
 
 #include "batch_script.h"
 #include "host.h"
+#include "platform.h"
 
 namespace {
-
-// The add-in's property dialog, found the way a script would look at the screen: by class.
-QWidget* PropertyDialog() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->inherits("TQuorvel")) return window;
-  }
-  return nullptr;
-}
 
 // The script's own notation for a text, for messages: "a\nb" stays readable on one line.
 QString Written(QString text) {
@@ -133,7 +126,8 @@ class BatchPlayer {
  private:
   template <typename Control>
   QString FindControl(const QString& name, Control*& control) {
-    QWidget* dialog = PropertyDialog();
+    // Found the way the add-in finds the editor: by window class.
+    QWidget* dialog = FindWindow("TQuorvel", nullptr);
     if (dialog == nullptr) return QStringLiteral("there is no property dialog (TQuorvel)");
     control = dialog->findChild<Control*>(name);
     if (control == nullptr) return QStringLiteral("the property dialog has no %1").arg(name);

@@ -204,10 +204,8 @@ void TEditWindow::ShowAbout() {
 
 bool TEditWindow::ChangesMayGo() {
   if (!editor_->document()->isModified()) return true;
-  const QString name =
-      file_path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file_path_).fileName();
   const auto answer = QMessageBox::warning(
-      this, kProgramName, QStringLiteral("%1 has unsaved changes. Save them?").arg(name),
+      this, kProgramName, QStringLiteral("%1 has unsaved changes. Save them?").arg(DocumentName()),
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (answer == QMessageBox::Discard) return true;
   if (answer == QMessageBox::Save) return Save();
@@ -218,10 +216,12 @@ void TEditWindow::ShowError(const QString& message) {
   QMessageBox::warning(this, kProgramName, message);
 }
 
+QString TEditWindow::DocumentName() const {
+  return file_path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file_path_).fileName();
+}
+
 void TEditWindow::ShowFileName() {
-  const QString name =
-      file_path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file_path_).fileName();
-  setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, kProgramName));
+  setWindowTitle(QStringLiteral("%1[*] - %2").arg(DocumentName(), kProgramName));
   setWindowModified(editor_->document()->isModified());
 }
 

@@ -96,6 +96,7 @@ class TEditWindow final : public QMainWindow {
   bool ChangesMayGo();
   void ShowError(const QString& message);
 
+  QString DocumentName() const;  // the file's name, "Untitled" for a new document
   void ShowFileName();
   void ShowCaretPosition();
   void ShowFormat();
