@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include "host.h"
@@ -54,5 +55,9 @@ AddinModule::~AddinModule() {
 }
 
 QString DefaultAddinPath() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/libquorvel.so");
+  const QDir program(QCoreApplication::applicationDirPath());
+  const QString beside = program.filePath(QStringLiteral("libquorvel.so"));
+  if (QFileInfo::exists(beside)) return beside;
+  return QDir::cleanPath(
+      program.filePath(QStringLiteral(QUORVEL_INSTALLED_ADDIN_DIR "/libquorvel.so")));
 }

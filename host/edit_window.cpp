@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <memory>
 
 #include "host.h"
 #include "platform.h"
@@ -234,4 +235,28 @@ void TEditWindow::ShowCaretPosition() {
 
 void TEditWindow::ShowFormat() {
   format_label_->setText(LineEndName(line_end_) + QStringLiteral("  ") + EncodingName(encoding_));
+}
+
+QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
+                                    QStringList& errors) {
+  QList<TEditWindow*> windows;
+  for (const QString& path : paths) {
+    auto window = std::make_unique<TEditWindow>(addin);
+    QString error;
+    if (!window->OpenFile(path, error)) {
+      errors << error;
+      continue;
+    }
+    windows << window.release();
+  }
+  if (windows.isEmpty()) windows << new TEditWindow(addin);
+  const TEditWindow* previous = nullptr;
+  for (TEditWindow* window : windows) {
+    window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
+    // A cascade, as New Window places its window, so that every title shows.
+    if (previous != nullptr) window->move(previous->pos() + QPoint(32, 32));
+    window->show();
+    previous = window;
+  }
+  return windows;
 }

@@ -1,9 +1,12 @@
 // The stand-in IDE: an editor window for Object Pascal units and the add-in it loads.
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 
@@ -111,8 +114,18 @@ class TEditWindow final : public QMainWindow {
   SourceEncoding encoding_ = SourceEncoding::Utf8;
 };
 
-// The default add-in: libquorvel.so beside the running executable.
+// The default add-in: libquorvel.so beside the running executable (the build tree), else in the
+// add-in's folder of the installed layout, relative to the executable. Nothing else is tried.
 QString DefaultAddinPath();
+
+// Opens each file in its own editor window, shown and cascaded. A file that cannot be opened gets
+// no window; its error is added to errors. Without any window opened, one empty window is shown.
+// The windows delete themselves on closing.
+QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
+                                    QStringList& errors);
+
+// The program's icon, drawn from its SVG at the usual sizes.
+QIcon ProgramIcon();
 
 // Plays a batch script (UTF-8 text) against the window, the add-in's dialog and the clipboard,
 // printing to out. A bad line stops it: "line N: " and the fault go to err and the result is 2;

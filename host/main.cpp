@@ -17,11 +17,14 @@ namespace {
 constexpr int kCannotStart = 1;
 
 const char kUsage[] =
-    "Usage: quorvel-host [--addin PATH] [FILE]\n"
+    "Usage: quorvel-host [--addin PATH] [FILE...]\n"
     "       quorvel-host --batch SCRIPT [--addin PATH] [FILE]\n"
     "\n"
-    "An editor for Object Pascal units that loads an add-in (by default libquorvel.so\n"
-    "beside this program) and shows its menu. FILE is the unit to open.\n"
+    "An editor for Object Pascal units that loads an add-in and shows its menu. Each\n"
+    "FILE opens in its own window; batch mode plays its script on one FILE at most.\n"
+    "The add-in is by default libquorvel.so beside this program, or else in its\n"
+    "installed folder, " QUORVEL_INSTALLED_ADDIN_DIR
+    "/ relative to this program.\n"
     "\n"
     "  --addin PATH     the add-in library to load\n"
     "  --batch SCRIPT   play SCRIPT against the editor and the add-in without showing a\n"
@@ -67,7 +70,7 @@ void PrintError(const QString& message) {
 struct Options {
   QString script;  // empty: the editor
   QString addin;
-  QString file;
+  QStringList files;
 };
 
 bool ParseOptions(const QStringList& arguments, Options& options) {
@@ -79,19 +82,19 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     PrintError(parser.errorText() + QStringLiteral(" (see --help)"));
     return false;
   }
-  if (parser.positionalArguments().size() > 1) {
+  options.script = parser.value(batch);
+  options.files = parser.positionalArguments();
+  if (parser.isSet(batch) && options.files.size() > 1) {
     PrintError(QStringLiteral("give at most one FILE (see --help)"));
     return false;
   }
   // A path given on the command line is taken from the working folder, never searched for.
   const QString addin_path = parser.isSet(addin) ? parser.value(addin) : DefaultAddinPath();
   options.addin = QFileInfo(addin_path).absoluteFilePath();
-  options.script = parser.value(batch);
   if (parser.isSet(batch) && options.script.isEmpty()) {
     PrintError(QStringLiteral("--batch needs a script file"));
     return false;
   }
-  if (!parser.positionalArguments().isEmpty()) options.file = parser.positionalArguments().first();
   return true;
 }
 
@@ -110,7 +113,7 @@ int RunBatch(const Options& options) {
   }
   TEditWindow window(&addin);
   QString error;
-  if (!options.file.isEmpty() && !window.OpenFile(options.file, error)) {
+  if (!options.files.isEmpty() && !window.OpenFile(options.files.first(), error)) {
     PrintError(error);
     return kCannotStart;
   }
@@ -119,16 +122,15 @@ int RunBatch(const Options& options) {
 
 int RunEditor(const Options& options) {
   AddinModule addin(options.addin);
-  auto* window = new TEditWindow(&addin);
-  window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing, or deleted below
-  window->show();
+  QStringList errors;
+  // Each window deletes itself on closing, or is deleted below.
+  TEditWindow* first = OpenEditWindows(&addin, options.files, errors).first();
   if (!addin.Loaded()) {
-    QMessageBox::warning(window, QStringLiteral("Quorvel Host"),
+    QMessageBox::warning(first, QStringLiteral("Quorvel Host"),
                          addin.Error() + QStringLiteral("\nThe editor works without it."));
   }
-  QString error;
-  if (!options.file.isEmpty() && !window->OpenFile(options.file, error)) {
-    QMessageBox::warning(window, QStringLiteral("Quorvel Host"), error);
+  if (!errors.isEmpty()) {
+    QMessageBox::warning(first, QStringLiteral("Quorvel Host"), errors.join(QLatin1Char('\n')));
   }
   const int status = QApplication::exec();
   // Every editor window goes before the add-in whose client its menu calls.
@@ -157,6 +159,9 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel Host"));
+  // Ties the windows to the menu entry on desktops that group windows by it (Wayland's app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));
+  QApplication::setWindowIcon(ProgramIcon());
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
   return options.script.isEmpty() ? RunEditor(options) : RunBatch(options);

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "host.h"
 
@@ -169,6 +172,64 @@ TEST_F(EditorWindow, AVerbPastesIntoTheActiveOfSeveralWindows) {
   second->AddinMenu()->actions().at(2)->trigger();  // "Paste Private"
   EXPECT_EQ(second->Editor()->Text().toStdString(), "   F : ;\n");
   EXPECT_EQ(window_.Editor()->Text().toStdString(), "");
+}
+
+// As the menu entry starts the host on several files: a window each, in order; a file that
+// cannot be opened gets none, only its error.
+TEST_F(EditorWindow, SeveralFilesOpenEachInItsOwnWindow) {
+  const QString first = WriteUnit("Unit A;\n");
+  const QString second = folder_.filePath(QStringLiteral("unit2.pas"));
+  QFile(first).copy(second);
+  QStringList errors;
+  const QList<TEditWindow*> windows = OpenEditWindows(
+      &addin_, {first, folder_.filePath(QStringLiteral("missing.pas")), second}, errors);
+  std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+
+  ASSERT_EQ(windows.size(), 2);
+  EXPECT_EQ(windows[0]->windowTitle().toStdString(), "unit1.pas[*] - Quorvel Host");
+  EXPECT_EQ(windows[1]->windowTitle().toStdString(), "unit2.pas[*] - Quorvel Host");
+  for (const TEditWindow* window : windows) {
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->AddinMenu(), nullptr);
+  }
+  EXPECT_EQ(errors.join(QLatin1Char('|')).toStdString(),
+            "Cannot open " + folder_.filePath(QStringLiteral("missing.pas")).toStdString() +
+                ": there is no such file.");
+}
+
+TEST_F(EditorWindow, NoFileThatOpensStillGivesOneEmptyWindow) {
+  QStringList errors;
+  const QList<TEditWindow*> windows = OpenEditWindows(&addin_, {folder_.path()}, errors);
+  std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+  ASSERT_EQ(windows.size(), 1);
+  EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Untitled[*] - Quorvel Host");
+  EXPECT_EQ(errors.size(), 1);
+}
+
+// The icon is drawn from the SVG compiled into the program, at every size a desktop asks for.
+TEST(ProgramIcon, DrawsTheMarkAtEverySize) {
+  const QIcon icon = ProgramIcon();
+  ASSERT_FALSE(icon.isNull());
+  QStringList sizes;
+  for (const QSize& size : icon.availableSizes()) sizes << QString::number(size.width());
+  EXPECT_EQ(sizes.join(QLatin1Char(' ')).toStdString(), "16 22 24 32 48 64 128 256");
+
+  // At 128 pixels, one pixel per unit of the drawing.
+  const QImage image = icon.pixmap(128).toImage();
+  const struct {
+    const char* what;
+    QPoint at;
+    QRgb colour;
+  } kPixels[] = {
+      {"corner, outside the tile", {2, 2}, qRgba(0, 0, 0, 0)},
+      {"the tile", {64, 112}, qRgb(0x1d, 0x4f, 0x91)},
+      {"inside the ring", {60, 60}, qRgb(0x1d, 0x4f, 0x91)},
+      {"the ring", {60, 30}, qRgb(0xff, 0xff, 0xff)},
+      {"the tail", {92, 92}, qRgb(0xf5, 0xa6, 0x23)},
+  };
+  for (const auto& pixel : kPixels) {
+    EXPECT_EQ(image.pixel(pixel.at), pixel.colour) << pixel.what;
+  }
 }
 
 }  // namespace
