@@ -8,7 +8,7 @@ packages=(
   fonts-dejavu-core
   binutils xvfb xauth xclip fp-compiler
   clang libclang-rt-14-dev libbenchmark-dev
-  qt6-svg-dev dpkg-dev lintian desktop-file-utils appstream groff-base man-db
+  qt6-svg-dev dpkg-dev lintian desktop-file-utils appstream groff-base man-db x11-utils
 )
 
 missing=()
