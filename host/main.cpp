@@ -121,6 +121,7 @@ int RunBatch(const Options& options) {
 }
 
 int RunEditor(const Options& options) {
+  QApplication::setWindowIcon(ProgramIcon());  // every window's, the add-in's dialog's too
   AddinModule addin(options.addin);
   QStringList errors;
   // Each window deletes itself on closing, or is deleted below.
@@ -161,7 +162,6 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quorvel Host"));
   // Ties the windows to the menu entry on desktops that group windows by it (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));
-  QApplication::setWindowIcon(ProgramIcon());
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
   return options.script.isEmpty() ? RunEditor(options) : RunBatch(options);
