@@ -118,8 +118,9 @@ TEST_F(Package, LintianFindsNoErrors) {
     GTEST_SKIP() << "needs lintian (Debian lintian; scripts/install-deps.sh)";
   }
   const FinishedCommand lint = RunCommand(QStringLiteral("lintian"), {Deb()});
+  // Errors only: lintian's warnings and notes are advice, not faults.
+  EXPECT_TRUE(lint.Succeeded()) << Of(lint);
   EXPECT_EQ(lint.out.find("E: "), std::string::npos) << lint.out;
-  EXPECT_TRUE(lint.finished) << Of(lint);
 }
 
 TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
