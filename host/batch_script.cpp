@@ -66,6 +66,11 @@ class LineReader {
     while (at_ < line_.size()) {
       const QChar c = line_[at_++];
       if (c == u'"') return true;
+      // A zero byte would end the add-in's zero-terminated text, or a file's name, early.
+      if (c.isNull()) {
+        error = QStringLiteral("a zero byte in quoted text is not a character");
+        return false;
+      }
       if (c != u'\\') {
         text.append(c);
         continue;
@@ -260,6 +265,35 @@ ParsedBatchLine ParseBatchLine(QStringView line) {
   }
   if (!parsed.error.isEmpty()) parsed.command = BatchCommand{};
   return parsed;
+}
+
+QString QuotedBatchText(const QString& text) {
+  QString quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(QLatin1Char('"'));
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u'"':
+        quoted.append(QStringLiteral("\\\""));
+        break;
+      case u'\\':
+        quoted.append(QStringLiteral("\\\\"));
+        break;
+      case u'\r':
+        quoted.append(QStringLiteral("\\r"));
+        break;
+      case u'\n':
+        quoted.append(QStringLiteral("\\n"));
+        break;
+      case u'\t':
+        quoted.append(QStringLiteral("\\t"));
+        break;
+      default:
+        quoted.append(c);
+    }
+  }
+  quoted.append(QLatin1Char('"'));
+  return quoted;
 }
 
 QString BatchLanguageHelp() {
