@@ -150,6 +150,9 @@ bool TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_lin
   if (survey.structural && survey.unused_private_use[0] == 0) return false;
   stand_ins_ = survey.unused_private_use;
   if (survey.structural) Exchange(text, kStructural, stand_ins_);
+  // setPlainText gives the whole text the caret's format, which may carry a line end.
+  moveCursor(QTextCursor::Start);
+  setCurrentCharFormat(QTextCharFormat());
   setPlainText(text);
   text = QString();
 
