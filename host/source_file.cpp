@@ -178,6 +178,7 @@ QByteArray EncodeSource(SourceText source) {
   QByteArray bytes(size, Qt::Uninitialized);
   char* out = bytes.data();
   const auto put = [&out](QByteArrayView piece) {
+    if (piece.isEmpty()) return;  // an empty view may have no data at all
     std::memcpy(out, piece.data(), static_cast<std::size_t>(piece.size()));
     out += piece.size();
   };
