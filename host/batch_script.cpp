@@ -311,10 +311,13 @@ QString BatchLanguageHelp() {
       "                        in TEXT is \\n whatever the file's line ends\n"
       "  print editor          writes the document as it would be saved (UTF-8)\n"
       "  print clipboard       writes the clipboard's text (UTF-8)\n"
-      "  save \"PATH\"           saves the document to PATH\n"
+      "  save \"PATH\"           saves the document to PATH, but never over a FIFO, device\n"
+      "                        or socket, nor over the opened unit once another program\n"
+      "                        changed it\n"
       "  pause                 keeps the editor running (and the clipboard served) until a\n"
       "                        line or the end of input arrives on standard input\n"
       "Quoted texts know the escapes \\\" \\\\ \\r \\n \\t and \\xHH (a code page 1252 "
       "character).\n"
-      "A bad line stops the script with status 2 and \"line N: \" and the fault on stderr.\n");
+      "A bad line, or a print or save that cannot write, stops the script with status 2 and\n"
+      "\"line N: \" and the fault on stderr.\n");
 }
