@@ -271,6 +271,21 @@ TEST_F(EditorWindow, CharactersTheWidgetTreatsSpeciallyStayCharacters) {
   EXPECT_EQ(SavedUnit(), (unit + unit).toStdString());
 }
 
+// The stand-ins come from the private use characters the file does not hold; with hardly any
+// left, the file is refused rather than changed.
+TEST_F(EditorWindow, AFileLeavingNoStandInsIsRefused) {
+  QString text = QStringLiteral("\u2029");
+  for (char16_t c = 0xE000; c <= 0xF8FD; ++c) text.append(QChar(c));
+  Open("Unit A;\r\n");
+  QString error;
+  EXPECT_FALSE(window_.OpenFile(WriteUnit(text.toUtf8()), error));
+  EXPECT_EQ(error.toStdString(),
+            "Cannot open " + window_.FilePath().toStdString() +
+                ": it holds characters the editor shows through stand-ins, and almost every "
+                "private use character too.");
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit A;\n");
+}
+
 TEST_F(EditorWindow, StatusBarNamesTheLineEndsAndTheEncoding) {
   const struct {
     QByteArray unit;
@@ -310,6 +325,12 @@ TEST_F(EditorWindow, AChangeOnDiskIsOfferedForReload) {
   EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit B;\n");
   EXPECT_FALSE(window_.isWindowModified());
   EXPECT_EQ(window_.Notice().toStdString(), "");
+
+  ASSERT_TRUE(QFile::remove(window_.FilePath()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+  EXPECT_EQ(window_.Notice().toStdString(),
+            "unit1.pas is no longer on disk; saving writes it again.");
+  EXPECT_EQ(SavedUnit(), "Unit B;\r\n");
 }
 
 TEST_F(EditorWindow, SavingOverAChangeOnDiskAsksFirst) {

@@ -100,8 +100,10 @@ class HostFiles : public testing::Test {
 
 // --- Every kind of file: saved unedited it comes back byte for byte, or it is refused ---------
 
-std::string Bytes(const char* text, std::size_t size) {
-  return std::string(text, size);
+// A literal with its zero bytes, without the one that ends it.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
 }
 
 std::string EveryCodePage1252Character() {
@@ -155,10 +157,9 @@ const FileKindCase kFileKinds[] = {
     {"TwoBoms", "\xEF\xBB\xBF\xEF\xBB\xBFUnit A;\r\n", 0, ""},
     {"Utf16LeWithBom",
      Bytes("\xFF\xFE"
-           "a\0\r\0\n\0b\0\r\0\n\0",
-           14),
+           "a\0\r\0\n\0b\0\r\0\n\0"),
      0, ""},
-    {"Utf16BeWithBom", Bytes("\xFE\xFF\0a\0\r\0\n\0b\0\n", 12), 0, ""},
+    {"Utf16BeWithBom", Bytes("\xFE\xFF\0a\0\r\0\n\0b\0\n"), 0, ""},
     {"LineSeparator",
      "a\xE2\x80\xA8"
      "b\r\n",
@@ -177,17 +178,15 @@ const FileKindCase kFileKinds[] = {
      "b\r\n",
      0, ""},
     {"PrivateUseBesideAStandIn", "\xEE\x80\x80\xE2\x80\xA9\xEE\x80\x81\r\n", 0, ""},
-    {"ZeroBytes", Bytes("a\0b\r\n", 5), 0, kReadOnly},
+    {"ZeroBytes", Bytes("a\0b\r\n"), 0, kReadOnly},
     {"ExecutableHeader",
      Bytes("\x7F"
-           "ELF\x02\x01\x01\0\0\0\r\n\r\x0D\x0A\x80\xFF",
-           19),
+           "ELF\x02\x01\x01\0\0\0\r\n\r\x0D\x0A\x80\xFF"),
      0, kReadOnly},
-    {"Utf32Le", Bytes("\xFF\xFE\0\0a\0\0\0\r\0\0\0\n\0\0\0", 16), 0, kReadOnly},
+    {"Utf32Le", Bytes("\xFF\xFE\0\0a\0\0\0\r\0\0\0\n\0\0\0"), 0, kReadOnly},
     {"Utf16OfOddLength",
      Bytes("\xFF\xFE"
-           "a\0b",
-           5),
+           "a\0b"),
      1, "quorvel-host: Cannot open unit.pas: it starts as UTF-16 but ends in half a character.\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Files, HostFileKind, testing::ValuesIn(kFileKinds),
@@ -244,7 +243,7 @@ TEST_F(HostFiles, LinksStayLinks) {
 
 TEST_F(HostFiles, AZeroByteInThePathWritesNothing) {
   const std::string unit = "Unit A;\r\n";
-  const HostRun run = Play(std::string("save \"a\0b.pas\"\n", 15), &unit);
+  const HostRun run = Play(Bytes("save \"a\0b.pas\"\n"), &unit);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "line 1: a zero byte in quoted text is not a character\n");

@@ -10,6 +10,12 @@ QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A literal with its zero bytes, without the one that ends it.
+template <std::size_t N>
+std::string Literal(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 // Every unit as it is: QString::fromStdU16String would take a leading U+FEFF for a byte order
 // mark and drop it.
 QString Utf16(const std::u16string& text) {
@@ -82,22 +88,21 @@ const DecodeCase kFiles[] = {
     {"EncodedSurrogateIsNotUtf8", "\xED\xA0\x80", u"í\u00A0€", "CR LF", "", "Windows-1252"},
     {"OverlongIsNotUtf8", "\xC0\xAF", u"À¯", "CR LF", "", "Windows-1252"},
     {"NoncharactersAreUtf8", "\xEF\xBF\xBE\xEF\xB7\x90", u"\uFFFE\uFDD0", "CR LF", "", "UTF-8"},
-    {"ZeroBytes", std::string("a\0b\r\n", 5), std::u16string(u"a\0b\n", 4), "CR LF", "", "UTF-8"},
+    {"ZeroBytes", Literal("a\0b\r\n"), std::u16string(u"a\0b\n", 4), "CR LF", "", "UTF-8"},
     {"CharactersTheWidgetMakesStructureOf",
      "a\xE2\x80\xA8"
      "b\xE2\x80\xA9"
      "c\xEF\xB7\x90\xEF\xB7\x91\n",
      u"a\u2028b\u2029c\uFDD0\uFDD1\n", "LF", "", "UTF-8"},
     {"Utf16Le",
-     std::string("\xFF\xFE"
-                 "a\0\r\0\n\0\xE9\0\r\0\n\0",
-                 14),
+     Literal("\xFF\xFE"
+             "a\0\r\0\n\0\xE9\0\r\0\n\0"),
      u"a\né\n", "CR LF", "", "UTF-16 LE with BOM"},
-    {"Utf16Be", std::string("\xFE\xFF\0a\0\n\0\r\xD8\x3D\xDE\x00", 12), u"a\n\n\U0001F600",
+    {"Utf16Be", Literal("\xFE\xFF\0a\0\n\0\r\xD8\x3D\xDE\x00"), u"a\n\n\U0001F600",
      "mixed (mostly LF)", "1:CR", "UTF-16 BE with BOM"},
     // 0x0A bytes inside other characters are not line breaks: U+010A, U+0A00.
-    {"Utf16UnitsHoldingTheByte0A", std::string("\xFF\xFE\x0A\x01\x00\x0A\n\0", 8),
-     u"\u010A\u0A00\n", "LF", "", "UTF-16 LE with BOM"},
+    {"Utf16UnitsHoldingTheByte0A", Literal("\xFF\xFE\x0A\x01\x00\x0A\n\0"), u"\u010A\u0A00\n", "LF",
+     "", "UTF-16 LE with BOM"},
 };
 INSTANTIATE_TEST_SUITE_P(Files, SourceFileText, testing::ValuesIn(kFiles),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -116,9 +121,8 @@ TEST(SourceFile, EveryByteValueComesBack) {
 TEST(SourceFile, RefusesWhatCannotComeBack) {
   SourceText source;
   QString reason;
-  EXPECT_FALSE(DecodeSource(Bytes(std::string("\xFF\xFE"
-                                              "a\0b",
-                                              5)),
+  EXPECT_FALSE(DecodeSource(Bytes(Literal("\xFF\xFE"
+                                          "a\0b")),
                             source, reason));
   EXPECT_EQ(reason.toStdString(), "it starts as UTF-16 but ends in half a character");
 }
