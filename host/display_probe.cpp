@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -44,6 +46,12 @@ bool CompositorAnswers(const std::string& display) {
       connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return answers;
+}
+
+bool QtHasWayland() {
+  const QString platforms = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/";
+  return QFileInfo::exists(platforms + "libqwayland-generic.so") ||
+         QFileInfo::exists(platforms + "libqwayland-egl.so");
 }
 
 std::vector<std::string> Split(const std::string& list) {
@@ -93,12 +101,16 @@ std::string UnreachableDisplay(const std::string& platform) {
     faults.push_back(NoXServer(x_display));
   }
   if (!wayland_display.empty()) {
-    if (CompositorAnswers(wayland_display)) {
+    if (!CompositorAnswers(wayland_display)) {
+      faults.push_back(NoCompositor(wayland_display));
+    } else if (!QtHasWayland()) {
+      faults.push_back("Qt's Wayland platform plugin, which WAYLAND_DISPLAY " + wayland_display +
+                       " needs, is not installed (Debian package qt6-wayland)");
+    } else {
       // Left to itself, Qt would try X and abort there.
       setenv("QT_QPA_PLATFORM", "wayland", 1);
       return {};
     }
-    faults.push_back(NoCompositor(wayland_display));
   }
   return faults.empty() ? std::string() : CannotReach(faults);
 }
