@@ -139,6 +139,10 @@ bool DecodeSource(QByteArrayView bytes, SourceText& source, QString& reason) {
   QStringDecoder decoder(ConverterOf(decoded.encoding),
                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   decoded.text = decoder.decode(body);
+  if (decoder.hasError() && IsUtf16(decoded.encoding)) {
+    reason = QStringLiteral("it starts as UTF-16 but is not UTF-16 throughout");
+    return false;
+  }
   if (decoder.hasError()) {
     decoded.text =
         AnsiToUnicode(std::string_view(body.data(), static_cast<std::size_t>(body.size())));

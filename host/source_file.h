@@ -30,7 +30,8 @@ struct SourceText {
 // The most frequent line end is the main style (CR LF on a tie, and when there is none). A UTF-8
 // BOM, or a UTF-16 BOM (little or big endian), decides the encoding; bytes that are not UTF-8 are
 // read as code page 1252, the encoding of units from the add-in's time, after any UTF-8 BOM.
-// Returns false, with the reason, for what cannot come back exactly: UTF-16 of an odd length.
+// Returns false, with the reason, for what cannot come back exactly: UTF-16 of an odd length, or
+// that its decoder rejects.
 bool DecodeSource(QByteArrayView bytes, SourceText& source, QString& reason);
 // The text with each line's end, in its encoding, after its BOM. The source is taken, so that
 // its text can go as soon as it is encoded.

@@ -1,6 +1,6 @@
 // Feeds the source-file codec arbitrary files. Whatever it accepts must come back byte for byte,
 // its text must hold no CR, and the lines it lists as ending otherwise must be in order, inside
-// the text, and really other than the main style. It may refuse only UTF-16 of an odd length.
+// the text, and really other than the main style. It may refuse only what starts as UTF-16.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +18,8 @@ namespace {
   std::abort();
 }
 
-bool OddUtf16(const QByteArray& bytes) {
-  return (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) && bytes.size() % 2 != 0;
+bool StartsAsUtf16(const QByteArray& bytes) {
+  return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
 void CheckLineEnds(const SourceText& source, const QByteArray& input) {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SourceText source;
   QString reason;
   if (!DecodeSource(input, source, reason)) {
-    if (!OddUtf16(input)) Fail("refused a file it can carry", input);
+    if (!StartsAsUtf16(input)) Fail("refused a file it can carry", input);
     return 0;
   }
   CheckLineEnds(source, input);
