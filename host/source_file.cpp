@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -44,48 +45,70 @@ QStringConverter::Encoding ConverterOf(SourceEncoding encoding) {
   return QStringConverter::Utf8;
 }
 
-LineEnd MainLineEnd(QStringView text) {
-  qsizetype cr_lf = 0;
-  qsizetype lf = 0;
-  qsizetype cr = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n') {
-      ++lf;
-    } else if (text[i] == u'\r') {
-      const bool pair = i + 1 < text.size() && text[i + 1] == u'\n';
-      if (pair) ++i;
-      ++(pair ? cr_lf : cr);
+// The line breaks of a text in order: CR LF, LF or a lone CR. It searches with QStringView's
+// vectorised indexOf, so that long runs without a break cost little.
+class LineBreaks {
+ public:
+  explicit LineBreaks(QStringView text)
+      : text_(text), cr_(text.indexOf(u'\r')), lf_(text.indexOf(u'\n')) {}
+
+  // Where the next break at or after from starts, and its end; the text's size when none is left.
+  qsizetype Next(qsizetype from, LineEnd& end) {
+    if (cr_ >= 0 && cr_ < from) cr_ = text_.indexOf(u'\r', from);
+    if (lf_ >= 0 && lf_ < from) lf_ = text_.indexOf(u'\n', from);
+    if (cr_ < 0 && lf_ < 0) return text_.size();
+    if (cr_ < 0 || (lf_ >= 0 && lf_ < cr_)) {
+      end = LineEnd::Lf;
+      return lf_;
     }
+    end = lf_ == cr_ + 1 ? LineEnd::CrLf : LineEnd::Cr;
+    return cr_;
   }
+
+  static qsizetype Length(LineEnd end) { return end == LineEnd::CrLf ? 2 : 1; }
+
+ private:
+  QStringView text_;
+  qsizetype cr_;  // the next CR, or -1
+  qsizetype lf_;  // the next LF, or -1
+};
+
+LineEnd MainLineEnd(QStringView text) {
+  std::array<qsizetype, 3> counts{};  // by LineEnd
+  LineBreaks breaks(text);
+  LineEnd end = LineEnd::CrLf;
+  for (qsizetype at = breaks.Next(0, end); at < text.size(); at = breaks.Next(at, end)) {
+    ++counts[static_cast<std::size_t>(end)];
+    at += LineBreaks::Length(end);
+  }
+  const qsizetype cr_lf = counts[static_cast<std::size_t>(LineEnd::CrLf)];
+  const qsizetype lf = counts[static_cast<std::size_t>(LineEnd::Lf)];
+  const qsizetype cr = counts[static_cast<std::size_t>(LineEnd::Cr)];
   if (lf > cr_lf && lf >= cr) return LineEnd::Lf;
   if (cr > cr_lf && cr > lf) return LineEnd::Cr;
   return LineEnd::CrLf;
 }
 
-// Turns every CR LF, LF and lone CR into one "\n" in place; the lines that do not end in main
-// go to others, when it is given.
+// Turns every CR LF, LF and lone CR into one "\n" in place, moving the lines between them down;
+// the lines that do not end in main go to others, when it is given.
 void SplitLineEnds(QString& text, LineEnd main, std::vector<OtherLineEnd>* others) {
   QChar* const data = text.data();
   const qsizetype size = text.size();
+  // Only what lies past the last break handled is searched, and only what lies before is written.
+  LineBreaks breaks(QStringView(data, size));
   qsizetype kept = 0;
   qsizetype line = 0;
-  for (qsizetype at = 0; at < size; ++at) {
-    const QChar c = data[at];
-    if (c != u'\r' && c != u'\n') {
-      data[kept++] = c;
-      continue;
-    }
-    LineEnd end = LineEnd::Lf;
-    if (c == u'\r') {
-      end = LineEnd::Cr;
-      if (at + 1 < size && data[at + 1] == u'\n') {
-        end = LineEnd::CrLf;
-        ++at;
-      }
-    }
+  qsizetype at = 0;
+  while (true) {
+    LineEnd end = LineEnd::CrLf;
+    const qsizetype next = breaks.Next(at, end);
+    if (kept != at) std::copy(data + at, data + next, data + kept);
+    kept += next - at;
+    if (next == size) break;
     if (others != nullptr && end != main) others->push_back({line, end});
     ++line;
     data[kept++] = u'\n';
+    at = next + LineBreaks::Length(end);
   }
   text.truncate(kept);
 }
@@ -155,7 +178,7 @@ bool DecodeSource(QByteArrayView bytes, SourceText& source, QString& reason) {
 }
 
 QByteArray EncodeSource(SourceText source) {
-  const qsizetype lines = source.text.count(u'\n');
+  const qsizetype lines = std::count(source.text.cbegin(), source.text.cend(), u'\n');
   const QByteArray body = EncodeText(source.text, source.encoding);
   source.text = QString();
   const std::array<QByteArray, 3> ends = [&source] {
