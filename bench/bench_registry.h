@@ -3,3 +3,4 @@
 
 void RegisterModuleBenchmarks();
 void RegisterTemplateBenchmarks();
+void RegisterSourceFileBenchmarks();

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterModuleBenchmarks();
   RegisterTemplateBenchmarks();
+  RegisterSourceFileBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

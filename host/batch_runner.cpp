@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
+#include <cerrno>
 #include <cstring>
 
 #include "batch_script.h"
@@ -19,16 +20,6 @@
 #include "platform.h"
 
 namespace {
-
-// The script's own notation for a text, for messages: "a\nb" stays readable on one line.
-QString Written(QString text) {
-  text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  text.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-  text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-  text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-  return QLatin1Char('"') + text.replace(QLatin1Char('\t'), QStringLiteral("\\t")) +
-         QLatin1Char('"');
-}
 
 // While a verb runs, presses Enter in every modal window that opens, as a user closing the
 // dialog at once would. A window that stays open after its Enter is closed and reported.
@@ -80,10 +71,17 @@ void WaitForInput() {
   loop.exec();
 }
 
-void Write(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-  std::fflush(stream);
+// Writes all of bytes; returns what went wrong, empty when nothing did.
+QString Write(std::FILE* stream, const QByteArray& bytes) {
+  errno = 0;
+  const auto size = static_cast<std::size_t>(bytes.size());
+  if (std::fwrite(bytes.constData(), 1, size, stream) == size && std::fflush(stream) == 0) {
+    return {};
+  }
+  const int code = errno != 0 ? errno : EIO;
+  std::clearerr(stream);
+  return QStringLiteral("cannot write the output: %1")
+      .arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
 class BatchPlayer {
@@ -109,11 +107,9 @@ class BatchPlayer {
       case BatchAction::CaretAfter:
         return CaretAfter(command.text);
       case BatchAction::PrintEditor:
-        Write(out_, window_.DocumentText());
-        return {};
+        return Write(out_, window_.PrintedText());
       case BatchAction::PrintClipboard:
-        Write(out_, QGuiApplication::clipboard()->text());
-        return {};
+        return Write(out_, QGuiApplication::clipboard()->text().toUtf8());
       case BatchAction::Save:
         return Save(command.text);
       case BatchAction::Pause:
@@ -162,7 +158,9 @@ class BatchPlayer {
   QString CaretAfter(const QString& text) {
     const QString wanted = WithNewlines(text);
     const qsizetype at = window_.Editor()->Text().indexOf(wanted);
-    if (at < 0) return QStringLiteral("caret text %1 is not in the editor").arg(Written(text));
+    if (at < 0) {
+      return QStringLiteral("caret text %1 is not in the editor").arg(QuotedBatchText(text));
+    }
     QTextCursor cursor = window_.Editor()->textCursor();
     cursor.setPosition(static_cast<int>(at + wanted.size()));
     window_.Editor()->setTextCursor(cursor);
@@ -194,7 +192,7 @@ int RunBatchScript(const QByteArray& script, TEditWindow& window, std::FILE* out
     if (utf8.hasError()) parsed.error = QStringLiteral("the line is not UTF-8 text");
     if (parsed.error.isEmpty()) parsed.error = player.Run(parsed.command);
     if (parsed.error.isEmpty()) continue;
-    Write(err, QStringLiteral("line %1: %2\n").arg(index + 1).arg(parsed.error));
+    Write(err, QStringLiteral("line %1: %2\n").arg(index + 1).arg(parsed.error).toUtf8());
     return 2;
   }
   return 0;

@@ -66,6 +66,11 @@ class LineReader {
     while (at_ < line_.size()) {
       const QChar c = line_[at_++];
       if (c == u'"') return true;
+      // A zero byte would end the add-in's zero-terminated text, or a file's name, early.
+      if (c.isNull()) {
+        error = QStringLiteral("a zero byte in quoted text is not a character");
+        return false;
+      }
       if (c != u'\\') {
         text.append(c);
         continue;
@@ -262,6 +267,35 @@ ParsedBatchLine ParseBatchLine(QStringView line) {
   return parsed;
 }
 
+QString QuotedBatchText(const QString& text) {
+  QString quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(QLatin1Char('"'));
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u'"':
+        quoted.append(QStringLiteral("\\\""));
+        break;
+      case u'\\':
+        quoted.append(QStringLiteral("\\\\"));
+        break;
+      case u'\r':
+        quoted.append(QStringLiteral("\\r"));
+        break;
+      case u'\n':
+        quoted.append(QStringLiteral("\\n"));
+        break;
+      case u'\t':
+        quoted.append(QStringLiteral("\\t"));
+        break;
+      default:
+        quoted.append(c);
+    }
+  }
+  quoted.append(QLatin1Char('"'));
+  return quoted;
+}
+
 QString BatchLanguageHelp() {
   return QStringLiteral(
       "Script lines (UTF-8; '#' starts a comment; blank lines are skipped):\n"
@@ -277,10 +311,13 @@ QString BatchLanguageHelp() {
       "                        in TEXT is \\n whatever the file's line ends\n"
       "  print editor          writes the document as it would be saved (UTF-8)\n"
       "  print clipboard       writes the clipboard's text (UTF-8)\n"
-      "  save \"PATH\"           saves the document to PATH\n"
+      "  save \"PATH\"           saves the document to PATH, but never over a FIFO, device\n"
+      "                        or socket, nor over the opened unit once another program\n"
+      "                        changed it\n"
       "  pause                 keeps the editor running (and the clipboard served) until a\n"
       "                        line or the end of input arrives on standard input\n"
       "Quoted texts know the escapes \\\" \\\\ \\r \\n \\t and \\xHH (a code page 1252 "
       "character).\n"
-      "A bad line stops the script with status 2 and \"line N: \" and the fault on stderr.\n");
+      "A bad line, or a print or save that cannot write, stops the script with status 2 and\n"
+      "\"line N: \" and the fault on stderr.\n");
 }

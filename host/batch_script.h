@@ -34,8 +34,13 @@ struct ParsedBatchLine {
 };
 
 // Parses one line (without its line end). A quoted argument knows the escapes \" \\ \r \n \t
-// and \xHH, a code page 1252 character; '#' outside quotes starts a comment.
+// and \xHH, a code page 1252 character; '#' outside quotes starts a comment. A zero character
+// in quoted text is refused, as the escape \x00 is.
 ParsedBatchLine ParseBatchLine(QStringView line);
+
+// The text as a script writes it: in quotes, with \" \\ \r \n and \t escaped. ParseBatchLine
+// reads it back as the same text.
+QString QuotedBatchText(const QString& text);
 
 // The language as the host's --help describes it.
 QString BatchLanguageHelp();

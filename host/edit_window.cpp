@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <memory>
+#include <QToolBar>
 
 #include "host.h"
 #include "platform.h"
@@ -22,6 +24,10 @@ QString FromShortText(const ShortText& text) {
   return AnsiToUnicode(text.View());
 }
 
+QString Shown(const QString& path) {
+  return QDir::toNativeSeparators(path);
+}
+
 }  // namespace
 
 TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(parent), addin_(addin) {
@@ -33,8 +39,10 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
   if (addin_ != nullptr && addin_->Loaded()) BuildAddinMenu(*addin_->Client());
   BuildHelpMenu();
   BuildStatusBar();
+  BuildNoticeBar();
   connect(editor_->document(), &QTextDocument::modificationChanged, this,
           &QWidget::setWindowModified);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TEditWindow::FileChangedOnDisk);
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &TEditWindow::ShowCaretPosition);
   ShowFileName();
   ShowCaretPosition();
@@ -103,26 +111,71 @@ void TEditWindow::RunVerb(std::int16_t index) {
 }
 
 bool TEditWindow::OpenFile(const QString& path, QString& error) {
+  const auto fail = [&error, &path](const QString& reason) {
+    error = QStringLiteral("Cannot open %1: %2.").arg(Shown(path), reason);
+    return false;
+  };
+  QByteArray bytes;
+  DiskIdentity identity;
+  QString reason;
+  if (!ReadDiskFile(path, kFileSizeLimit, bytes, identity, reason)) return fail(reason);
   SourceText source;
-  if (!ReadSourceFile(path, source, error)) return false;
-  editor_->setPlainText(source.text);
+  if (!DecodeSource(bytes, source, reason)) return fail(reason);
+  bytes = QByteArray();  // gone before the text widget takes its copy
+  const bool binary = source.text.contains(QChar(0));
+  if (!editor_->Load(std::move(source.text), source.other_line_ends)) {
+    return fail(QStringLiteral(
+        "it holds characters the editor shows through stand-ins, and almost every private use "
+        "character too"));
+  }
   file_path_ = QFileInfo(path).absoluteFilePath();
+  disk_ = identity;
   line_end_ = source.line_end;
+  mixed_line_ends_ = !source.other_line_ends.empty();
   encoding_ = source.encoding;
+  bom_ = source.bom;
+  // The text would survive an edit, but what holds zero bytes is rarely meant to be edited.
+  editor_->setReadOnly(binary);
+  if (binary) {
+    ShowNotice(QStringLiteral("%1 holds zero bytes, as a binary file does: it is open read-only.")
+                   .arg(DocumentName()),
+               false);
+  } else {
+    HideNotice();
+  }
+  WatchFile();
   ShowFileName();
   ShowFormat();
   return true;
 }
 
-bool TEditWindow::SaveFile(const QString& path, QString& error) {
-  SourceText source{editor_->Text(), line_end_, encoding_};
+bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_changed) {
+  const auto fail = [&error, &path](const QString& reason) {
+    error = QStringLiteral("Cannot save %1: %2.").arg(Shown(path), reason);
+    return false;
+  };
+  if (!overwrite_changed && IsSameDiskFile(path, file_path_, disk_) &&
+      CheckDiskFile(path, disk_, false) == DiskState::Changed) {
+    return fail(QStringLiteral("it changed on disk since it was opened"));
+  }
+  SourceText source = DocumentSource();
   // Characters the old code page cannot hold would turn into "?": keep them, in UTF-8.
-  const bool widened = encoding_ == SourceEncoding::Windows1252 && !FitsWindows1252(source.text);
+  const bool widened =
+      source.encoding == SourceEncoding::Windows1252 && !FitsWindows1252(source.text);
   if (widened) source.encoding = SourceEncoding::Utf8;
-  if (!WriteSourceFile(path, source, error)) return false;
+  const SourceEncoding encoding = source.encoding;
+  const bool mixed = !source.other_line_ends.empty();
+  const QByteArray bytes = EncodeSource(std::move(source));
+  DiskIdentity written;
+  QString reason;
+  if (!WriteDiskFile(path, bytes, written, reason)) return fail(reason);
   file_path_ = QFileInfo(path).absoluteFilePath();
-  encoding_ = source.encoding;
+  disk_ = written;
+  encoding_ = encoding;
+  mixed_line_ends_ = mixed;
   editor_->document()->setModified(false);
+  if (!editor_->isReadOnly()) HideNotice();
+  WatchFile();
   ShowFileName();
   ShowFormat();
   if (widened) {
@@ -132,8 +185,25 @@ bool TEditWindow::SaveFile(const QString& path, QString& error) {
   return true;
 }
 
-QString TEditWindow::DocumentText() const {
-  return WithLineEnds(editor_->Text(), line_end_);
+QByteArray TEditWindow::PrintedText() const {
+  SourceText source = DocumentSource();
+  source.encoding = SourceEncoding::Utf8;
+  source.bom = false;
+  return EncodeSource(std::move(source));
+}
+
+QString TEditWindow::Notice() const {
+  return notice_bar_->isHidden() ? QString() : notice_label_->text();
+}
+
+SourceText TEditWindow::DocumentSource() const {
+  SourceText source;
+  source.text = editor_->Text();
+  source.line_end = line_end_;
+  source.other_line_ends = editor_->OtherLineEnds();
+  source.encoding = encoding_;
+  source.bom = bom_;
+  return source;
 }
 
 void TEditWindow::closeEvent(QCloseEvent* event) {
@@ -146,11 +216,16 @@ void TEditWindow::closeEvent(QCloseEvent* event) {
 
 void TEditWindow::NewDocument() {
   if (!ChangesMayGo()) return;
-  editor_->clear();
-  editor_->document()->setModified(false);
+  editor_->Load(QString(), {});
+  editor_->setReadOnly(false);
   file_path_.clear();
+  disk_ = DiskIdentity{};
   line_end_ = LineEnd::CrLf;
+  mixed_line_ends_ = false;
   encoding_ = SourceEncoding::Utf8;
+  bom_ = false;
+  HideNotice();
+  WatchFile();
   ShowFileName();
   ShowFormat();
 }
@@ -166,18 +241,28 @@ void TEditWindow::OpenDocument() {
 
 bool TEditWindow::Save() {
   if (file_path_.isEmpty()) return SaveAs();
-  QString error;
-  if (SaveFile(file_path_, error)) return true;
-  ShowError(error);
-  return false;
+  return SaveTo(file_path_);
 }
 
 bool TEditWindow::SaveAs() {
   const QString path =
       QFileDialog::getSaveFileName(this, QStringLiteral("Save Unit As"), file_path_, kUnitFilter);
   if (path.isEmpty()) return false;
+  return SaveTo(path);
+}
+
+bool TEditWindow::SaveTo(const QString& path) {
+  if (IsSameDiskFile(path, file_path_, disk_) &&
+      CheckDiskFile(path, disk_, false) == DiskState::Changed) {
+    const auto answer = QMessageBox::warning(
+        this, kProgramName,
+        QStringLiteral("%1 changed on disk since it was opened. Save over that change?")
+            .arg(DocumentName()),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Save) return false;
+  }
   QString error;
-  if (SaveFile(path, error)) return true;
+  if (SaveFile(path, error, true)) return true;
   ShowError(error);
   return false;
 }
@@ -234,7 +319,58 @@ void TEditWindow::ShowCaretPosition() {
 }
 
 void TEditWindow::ShowFormat() {
-  format_label_->setText(LineEndName(line_end_) + QStringLiteral("  ") + EncodingName(encoding_));
+  format_label_->setText(LineEndsName(line_end_, mixed_line_ends_) + QStringLiteral("  ") +
+                         EncodingName(encoding_, bom_));
+}
+
+void TEditWindow::BuildNoticeBar() {
+  // A tool bar, not a frame around the editor: the editor stays the window's direct child.
+  notice_bar_ = new QToolBar(QStringLiteral("Notice"), this);  // owned by the window
+  notice_bar_->setMovable(false);
+  notice_bar_->setFloatable(false);
+  notice_label_ = new QLabel(notice_bar_);
+  notice_bar_->addWidget(notice_label_);
+  reload_action_ =
+      notice_bar_->addAction(QStringLiteral("&Reload"), this, &TEditWindow::ReloadFromDisk);
+  notice_bar_->addAction(QStringLiteral("&Dismiss"), this, &TEditWindow::HideNotice);
+  addToolBar(Qt::TopToolBarArea, notice_bar_);
+  notice_bar_->hide();
+}
+
+void TEditWindow::ShowNotice(const QString& text, bool reload) {
+  notice_label_->setText(text);
+  reload_action_->setVisible(reload);
+  notice_bar_->show();
+}
+
+void TEditWindow::HideNotice() {
+  notice_bar_->hide();
+}
+
+void TEditWindow::WatchFile() {
+  if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+  if (disk_.known && QFileInfo::exists(file_path_)) watcher_.addPath(file_path_);
+}
+
+void TEditWindow::FileChangedOnDisk() {
+  const DiskState state = CheckDiskFile(file_path_, disk_, true);
+  WatchFile();  // a file replaced through a rename is watched again under its name
+  if (state == DiskState::Unchanged) return;
+  if (state == DiskState::Gone) {
+    ShowNotice(
+        QStringLiteral("%1 is no longer on disk; saving writes it again.").arg(DocumentName()),
+        false);
+    return;
+  }
+  const QString lose = editor_->document()->isModified()
+                           ? QStringLiteral(" Reloading discards the changes made here.")
+                           : QString();
+  ShowNotice(QStringLiteral("%1 changed on disk.%2").arg(DocumentName(), lose), true);
+}
+
+void TEditWindow::ReloadFromDisk() {
+  QString error;
+  if (!OpenFile(file_path_, error)) ShowError(error);
 }
 
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,

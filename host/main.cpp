@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
@@ -8,8 +7,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "batch_script.h"
+#include "display_probe.h"
 #include "host.h"
 
 namespace {
@@ -58,6 +59,19 @@ bool PlatformRequested(int argc, char** argv) {
   return Set("QT_QPA_PLATFORM") || Given(argc, argv, {"-platform", "--platform"});
 }
 
+// What -platform NAME (or =NAME) asks for, else QT_QPA_PLATFORM; empty for Qt's own choice.
+std::string RequestedPlatform(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* name : {"-platform", "--platform"}) {
+      const std::size_t length = std::strlen(name);
+      if (std::strncmp(argv[i], name, length) != 0) continue;
+      if (argv[i][length] == '=') return argv[i] + length + 1;
+      if (argv[i][length] == '\0' && i + 1 < argc) return argv[i + 1];
+    }
+  }
+  return Set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+}
+
 // Without a display Qt's default platform aborts; say so plainly instead.
 bool DisplayAvailable(int argc, char** argv) {
   return PlatformRequested(argc, argv) || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
@@ -99,13 +113,13 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
 }
 
 int RunBatch(const Options& options) {
-  QFile script_file(options.script);
-  if (!script_file.open(QIODevice::ReadOnly)) {
-    PrintError(QStringLiteral("cannot read the script %1: %2.")
-                   .arg(options.script, script_file.errorString()));
+  QByteArray script;
+  DiskIdentity identity;
+  QString reason;
+  if (!ReadDiskFile(options.script, kFileSizeLimit, script, identity, reason)) {
+    PrintError(QStringLiteral("cannot read the script %1: %2.").arg(options.script, reason));
     return kCannotStart;
   }
-  const QByteArray script = script_file.readAll();
   AddinModule addin(options.addin);
   if (!addin.Loaded()) {
     PrintError(addin.Error());
@@ -117,6 +131,7 @@ int RunBatch(const Options& options) {
     PrintError(error);
     return kCannotStart;
   }
+  if (!window.Notice().isEmpty()) PrintError(window.Notice());
   return RunBatchScript(script, window, stdout, stderr);
 }
 
@@ -156,6 +171,10 @@ int main(int argc, char* argv[]) {
         "quorvel-host needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
         "Without one, play a script instead: quorvel-host --batch SCRIPT [FILE]\n",
         stderr);
+    return kCannotStart;
+  }
+  if (const std::string fault = UnreachableDisplay(RequestedPlatform(argc, argv)); !fault.empty()) {
+    std::fprintf(stderr, "%s\n", fault.c_str());
     return kCannotStart;
   }
   QApplication application(argc, argv);

@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev
   fonts-dejavu-core
+  libxcb1-dev time
   binutils xvfb xauth xclip fp-compiler
   clang libclang-rt-14-dev libbenchmark-dev
   qt6-svg-dev dpkg-dev lintian desktop-file-utils appstream groff-base man-db x11-utils

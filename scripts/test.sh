@@ -17,7 +17,8 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:prin
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
-# The generator under libFuzzer for a bounded time (clang only; this build holds nothing else).
+# The generator, the source-file codec and the script parser under libFuzzer, each for a bounded
+# time (clang only; this build holds nothing else).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target generator_fuzzer
+cmake --build build-fuzz -j"$jobs" --target generator_fuzzer source_codec_fuzzer batch_script_fuzzer
 ctest --test-dir build-fuzz --output-on-failure -R fuzz

@@ -47,7 +47,7 @@ std::string Describe(const ParsedBatchLine& parsed) {
 
 struct LineCase {
   const char* name;
-  const char* line;
+  std::string line;
   const char* expected;
 };
 
@@ -55,7 +55,8 @@ class ParseLine : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseLine, GivesTheCommandOrSaysWhatIsWrong) {
   const LineCase& c = GetParam();
-  EXPECT_EQ(Describe(ParseBatchLine(QString::fromUtf8(c.line))), c.expected) << c.line;
+  const QString line = QString::fromUtf8(c.line.data(), static_cast<qsizetype>(c.line.size()));
+  EXPECT_EQ(Describe(ParseBatchLine(line)), c.expected) << c.line;
 }
 
 const LineCase kCommands[] = {
@@ -68,6 +69,7 @@ const LineCase kCommands[] = {
     {"SetKeepsBlanks", "set ArrayIndex \" I : Integer \"", "set ArrayIndex [ I : Integer ]"},
     {"Escapes", R"(set Default "a\"b\\c\rd\ne\tf")", "set Default [a\"b\\c<CR>d<LF>e<TAB>f]"},
     {"CodePageEscapes", R"(set DataType "\x80\x99 \xE9\xe9 \x41\xFF")", "set DataType [€™ éé Aÿ]"},
+    {"LowerCaseHexDigits", R"(set Default "\xab\xcd\xef\xfa")", "set Default [«Íïú]"},
     {"Utf8Text", "set PropertyName \"Größe\"", "set PropertyName [Größe]"},
     {"HashInsideQuotes", "set Default \"#1\" # the default", "set Default [#1]"},
     {"CommentAfterCommand", "verb 2# Paste Private", "verb 2"},
@@ -113,6 +115,8 @@ const LineCase kBadLines[] = {
      R"(error: bad escape \x: two hexadecimal digits must follow \x)"},
     {"ZeroByte", R"(set Default "\x00")",
      R"(error: bad escape \x00: the zero byte is not a character)"},
+    {"RawZeroByte", std::string("save \"a\0b\"", 10),
+     "error: a zero byte in quoted text is not a character"},
     {"BackslashAtEnd", R"(set Default "abc\)", R"(error: bad escape \ at the end of the line)"},
     {"NoOpeningQuote", "set ClassName TGauge", "error: missing opening quote before TGauge"},
     {"NoClosingQuote", "set ClassName \"TGauge", "error: missing closing quote"},
@@ -138,5 +142,24 @@ const LineCase kBadLines[] = {
 };
 INSTANTIATE_TEST_SUITE_P(BadLines, ParseLine, testing::ValuesIn(kBadLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
+  const struct {
+    QString text;
+    const char* quoted;
+  } cases[] = {
+      {QStringLiteral(""), R"("")"},
+      {QStringLiteral("unit1.pas"), R"("unit1.pas")"},
+      {QStringLiteral("a\"b\\c\rd\ne\tf"), R"("a\"b\\c\rd\ne\tf")"},
+      {QStringLiteral("# é € \u2028"), "\"# é € \u2028\""},
+  };
+  for (const auto& c : cases) {
+    const QString quoted = QuotedBatchText(c.text);
+    EXPECT_EQ(quoted.toStdString(), c.quoted);
+    const ParsedBatchLine parsed = ParseBatchLine(QStringLiteral("set Default ") + quoted);
+    EXPECT_EQ(parsed.error.toStdString(), "") << c.quoted;
+    EXPECT_EQ(parsed.command.text, c.text) << c.quoted;
+  }
+}
 
 }  // namespace

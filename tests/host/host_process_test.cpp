@@ -387,7 +387,7 @@ const StartCase kStarts[] = {
      "/examples/gauges.pas: invalid ELF header.\n"},
     {"MissingScript",
      {kBatch, QStringLiteral("none.txt")},
-     "quorvel-host: cannot read the script none.txt: No such file or directory.\n"},
+     "quorvel-host: cannot read the script none.txt: there is no such file.\n"},
     {"MissingUnit",
      {kBatch, kScript, QStringLiteral("missing.pas")},
      "quorvel-host: Cannot open missing.pas: there is no such file.\n"},

@@ -17,6 +17,7 @@ TEST(CodePage1252, ConvertsBothWays) {
       {"ascii", "   Property Color;\r\n", QStringLiteral("   Property Color;\r\n")},
       {"latin-1 range", "\xE9\xFF\xA0", QString::fromUtf8("\u00E9\u00FF\u00A0")},
       {"euro and quotes", "\x80\x93\x94", QString::fromUtf8("\u20AC\u201C\u201D")},
+      {"single guillemets", "\x8B\x9B", QString::fromUtf8("\u2039\u203A")},
       {"unassigned bytes keep their value", "\x81\x8D\x8F\x90\x9D",
        QString::fromUtf8("\u0081\u008D\u008F\u0090\u009D")},
   };

@@ -1,0 +1,70 @@
+// Feeds the batch script parser arbitrary lines. It must not crash, and every command it parses,
+// written again in the language with its text quoted by QuotedBatchText, must parse back to the
+// same command.
+#include <QByteArrayView>
+#include <QStringDecoder>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "batch_script.h"
+
+namespace {
+
+// The command as a script line, in the one spelling the language documents.
+QString Written(const BatchCommand& command) {
+  const QString text = QuotedBatchText(command.text);
+  switch (command.action) {
+    case BatchAction::None:
+      return {};
+    case BatchAction::Set:
+      return QStringLiteral("set %1 %2").arg(command.field, text);
+    case BatchAction::Check:
+      return QStringLiteral("check ") + command.field;
+    case BatchAction::Uncheck:
+      return QStringLiteral("uncheck ") + command.field;
+    case BatchAction::Verb:
+      return QStringLiteral("verb %1").arg(command.verb);
+    case BatchAction::CaretStart:
+      return QStringLiteral("caret start");
+    case BatchAction::CaretEnd:
+      return QStringLiteral("caret end");
+    case BatchAction::CaretAfter:
+      return QStringLiteral("caret after ") + text;
+    case BatchAction::PrintEditor:
+      return QStringLiteral("print editor");
+    case BatchAction::PrintClipboard:
+      return QStringLiteral("print clipboard");
+    case BatchAction::Save:
+      return QStringLiteral("save ") + text;
+    case BatchAction::Pause:
+      return QStringLiteral("pause");
+  }
+  return {};
+}
+
+bool Same(const BatchCommand& a, const BatchCommand& b) {
+  return a.action == b.action && a.field == b.field && a.text == b.text && a.verb == b.verb;
+}
+
+[[noreturn]] void Fail(const char* what, const QString& line, const QString& again) {
+  std::fprintf(stderr, "%s\n  line:    %s\n  written: %s\n", what,
+               line.toUtf8().toHex(' ').constData(), again.toUtf8().toHex(' ').constData());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString line = utf8.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
+  const ParsedBatchLine parsed = ParseBatchLine(line);
+  if (!parsed.error.isEmpty()) return 0;
+  const QString again = Written(parsed.command);
+  const ParsedBatchLine reparsed = ParseBatchLine(again);
+  if (!reparsed.error.isEmpty()) Fail("the written command does not parse", line, again);
+  if (!Same(parsed.command, reparsed.command))
+    Fail("the written command parses otherwise", line, again);
+  return 0;
+}

@@ -1,0 +1,349 @@
+// quorvel-host started as a process on real files: every kind of file opened and saved back
+// unedited, targets that must not be replaced, outputs that cannot be written, inputs without
+// end, a file changed by another program, and a display that does not answer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct HostRun {
+  bool finished = false;
+  bool crashed = false;
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class HostFiles : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+  // No display and no platform, unless the test sets them.
+  QProcessEnvironment Environment(
+      const std::vector<std::pair<const char*, QString>>& variables = {}) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
+    for (const auto& [name, value] : variables) {
+      environment.insert(QString::fromLatin1(name), value);
+    }
+    return environment;
+  }
+
+  void Start(QProcess& host, const QStringList& arguments,
+             const QProcessEnvironment& environment) const {
+    host.setWorkingDirectory(folder_.path());
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(QUORVEL_HOST_PATH), arguments);
+  }
+
+  static HostRun Finish(QProcess& host) {
+    HostRun run;
+    run.finished = host.waitForFinished(90'000);
+    run.crashed = host.exitStatus() == QProcess::CrashExit;
+    run.status = host.exitCode();
+    run.out = host.readAllStandardOutput().toStdString();
+    run.err = host.readAllStandardError().toStdString();
+    return run;
+  }
+
+  HostRun Run(const QStringList& arguments, const QProcessEnvironment& environment) const {
+    QProcess host;
+    Start(host, arguments, environment);
+    return Finish(host);
+  }
+
+  // Plays script on unit.pas, which holds unit (none: the script runs on a new document).
+  HostRun Play(const std::string& script, const std::string* unit = nullptr) const {
+    Write("script.txt", script);
+    QStringList arguments = {QStringLiteral("--batch"), QStringLiteral("script.txt")};
+    if (unit != nullptr) {
+      Write("unit.pas", *unit);
+      arguments << QStringLiteral("unit.pas");
+    }
+    return Run(arguments, Environment());
+  }
+
+  QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
+
+  void Write(const char* name, const std::string& bytes) const {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name;
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  std::string Read(const char* name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no file)";
+  }
+
+  mode_t Kind(const char* name) const {
+    struct stat status {};
+    ::lstat(QFile::encodeName(Path(name)).constData(), &status);
+    return status.st_mode & S_IFMT;
+  }
+
+  QTemporaryDir folder_;
+};
+
+// --- Every kind of file: saved unedited it comes back byte for byte, or it is refused ---------
+
+// A literal with its zero bytes, without the one that ends it.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+std::string EveryCodePage1252Character() {
+  std::string bytes;
+  for (int byte = 0x20; byte < 0x100; ++byte) bytes.push_back(static_cast<char>(byte));
+  return bytes + "\r\n";
+}
+
+constexpr char kReadOnly[] =
+    "quorvel-host: unit.pas holds zero bytes, as a binary file does: it is open read-only.\n";
+
+struct FileKindCase {
+  const char* name;
+  std::string unit;
+  int status;       // 0: opened and saved; 1: refused at open
+  const char* err;  // the notice or the refusal
+};
+
+class HostFileKind : public HostFiles, public testing::WithParamInterface<FileKindCase> {};
+
+TEST_P(HostFileKind, SavedUneditedComesBackByteForByte) {
+  const FileKindCase& c = GetParam();
+  const HostRun run = Play("save \"unit.pas\"\n", &c.unit);
+  ASSERT_TRUE(run.finished);
+  EXPECT_FALSE(run.crashed);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(Read("unit.pas"), c.unit);
+}
+
+const FileKindCase kFileKinds[] = {
+    {"CrLf", "Unit A;\r\nEnd.\r\n", 0, ""},
+    {"Lf", "Unit A;\nEnd.\n", 0, ""},
+    {"CrOnly", "Unit A;\rEnd.\r", 0, ""},
+    {"NoFinalLineEnd", "Unit A;\r\nEnd.", 0, ""},
+    {"Empty", "", 0, ""},
+    {"MixedLineEnds", "a\r\nb\nc\rd\r\n", 0, ""},
+    {"LoneCrInAStringLiteral", "S := 'a\rb';\r\nEnd.\r\n", 0, ""},
+    {"EveryCodePage1252Character", EveryCodePage1252Character(), 0, ""},
+    {"Utf8",
+     "{ Gr\xC3\xB6\xC3\x9F"
+     "e }\r\n",
+     0, ""},
+    {"Emoji", "{ \xF0\x9F\x98\x80 }\r\n", 0, ""},
+    {"NoBreakSpace",
+     "a\xC2\xA0"
+     "b\r\n",
+     0, ""},
+    {"Utf8Bom", "\xEF\xBB\xBFUnit A;\r\n", 0, ""},
+    {"Utf8BomThenInvalidUtf8", "\xEF\xBB\xBF\xE9t\xE9 \x80\r\n", 0, ""},
+    {"TwoBoms", "\xEF\xBB\xBF\xEF\xBB\xBFUnit A;\r\n", 0, ""},
+    {"Utf16LeWithBom",
+     Bytes("\xFF\xFE"
+           "a\0\r\0\n\0b\0\r\0\n\0"),
+     0, ""},
+    {"Utf16BeWithBom", Bytes("\xFE\xFF\0a\0\r\0\n\0b\0\n"), 0, ""},
+    {"LineSeparator",
+     "a\xE2\x80\xA8"
+     "b\r\n",
+     0, ""},
+    {"ParagraphSeparator",
+     "a\xE2\x80\xA9"
+     "b\r\n",
+     0, ""},
+    {"FrameMarks",
+     "a\xEF\xB7\x90"
+     "b\xEF\xB7\x91"
+     "c\r\n",
+     0, ""},
+    {"ObjectReplacement",
+     "a\xEF\xBF\xBC"
+     "b\r\n",
+     0, ""},
+    {"PrivateUseBesideAStandIn", "\xEE\x80\x80\xE2\x80\xA9\xEE\x80\x81\r\n", 0, ""},
+    {"ZeroBytes", Bytes("a\0b\r\n"), 0, kReadOnly},
+    {"ExecutableHeader",
+     Bytes("\x7F"
+           "ELF\x02\x01\x01\0\0\0\r\n\r\x0D\x0A\x80\xFF"),
+     0, kReadOnly},
+    {"Utf32Le", Bytes("\xFF\xFE\0\0a\0\0\0\r\0\0\0\n\0\0\0"), 0, kReadOnly},
+    {"Utf16OfOddLength",
+     Bytes("\xFF\xFE"
+           "a\0b"),
+     1, "quorvel-host: Cannot open unit.pas: it starts as UTF-16 but ends in half a character.\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Files, HostFileKind, testing::ValuesIn(kFileKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Save targets that must stay as they are ---------------------------------------------------
+
+TEST_F(HostFiles, NeverReplacesWhatIsNotARegularFile) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0644), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("fifo"), Path("link")));
+  // A device node of our own where the test may make one (as root), else the system's.
+  const bool made =
+      ::mknod(QFile::encodeName(Path("null")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const char* device = made ? "null" : "/dev/null";
+  const struct {
+    const char* target;
+    const char* kind;
+    mode_t left;
+  } cases[] = {
+      {"fifo", "a FIFO", S_IFIFO},
+      {"link", "a FIFO", S_IFLNK},
+      {device, "a character device", S_IFCHR},
+      {"/dev/full", "a character device", S_IFCHR},
+  };
+  const std::string unit = "Unit A;\r\n";
+  for (const auto& c : cases) {
+    const HostRun run = Play("save \"" + std::string(c.target) + "\"\n", &unit);
+    ASSERT_TRUE(run.finished) << c.target;  // a FIFO opened for writing would block
+    EXPECT_EQ(run.status, 2) << c.target;
+    EXPECT_EQ(run.err, "line 1: Cannot save " + std::string(c.target) + ": it is " + c.kind +
+                           ", not a regular file, and was left as it is.\n");
+    if (c.target[0] != '/') {
+      EXPECT_EQ(Kind(c.target), c.left) << c.target;
+    }
+  }
+}
+
+TEST_F(HostFiles, LinksStayLinks) {
+  Write("target.pas", "Unit A;\r\n");
+  ASSERT_TRUE(QFile::link(QStringLiteral("target.pas"), Path("symbolic.pas")));
+  ASSERT_EQ(::link(QFile::encodeName(Path("target.pas")).constData(),
+                   QFile::encodeName(Path("hard.pas")).constData()),
+            0);
+  Write("script.txt", "caret end\nverb 2\nsave \"symbolic.pas\"\nverb 2\nsave \"hard.pas\"\n");
+  const HostRun run =
+      Run({QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("symbolic.pas")},
+          Environment());
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Kind("symbolic.pas"), static_cast<mode_t>(S_IFLNK));
+  EXPECT_EQ(Read("target.pas"), "Unit A;\r\n   F : ;\r\n   F : ;\r\n");
+  EXPECT_EQ(Read("hard.pas"), "Unit A;\r\n   F : ;\r\n   F : ;\r\n");
+}
+
+TEST_F(HostFiles, AZeroByteInThePathWritesNothing) {
+  const std::string unit = "Unit A;\r\n";
+  const HostRun run = Play(Bytes("save \"a\0b.pas\"\n"), &unit);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "line 1: a zero byte in quoted text is not a character\n");
+  EXPECT_FALSE(QFile::exists(Path("a")));
+}
+
+TEST_F(HostFiles, OutputThatCannotBeWrittenEndsTheScript) {
+  Write("script.txt", "print editor\n");
+  Write("unit.pas", "Unit A;\r\n");
+  QProcess host;
+  host.setStandardOutputFile(QStringLiteral("/dev/full"));
+  Start(host, {QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("unit.pas")},
+        Environment());
+  const HostRun run = Finish(host);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "line 1: cannot write the output: No space left on device\n");
+}
+
+TEST_F(HostFiles, EndlessInputsStopAtTheBound) {
+  Write("script.txt", "print editor\n");
+  const struct {
+    QStringList arguments;
+    const char* err;
+  } cases[] = {
+      {{QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("/dev/zero")},
+       "quorvel-host: Cannot open /dev/zero: it is larger than 64 MiB, the most the editor "
+       "reads.\n"},
+      {{QStringLiteral("--batch"), QStringLiteral("/dev/zero")},
+       "quorvel-host: cannot read the script /dev/zero: it is larger than 64 MiB, the most the "
+       "editor reads.\n"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Run(c.arguments, Environment());
+    ASSERT_TRUE(run.finished);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// Another program changes the unit while the script waits; the save onto it is then refused,
+// and the other program's text stays.
+TEST_F(HostFiles, ASaveOverAChangeOnDiskIsABadLine) {
+  Write("unit.pas", "Unit A;\r\n");
+  Write("script.txt", "print editor\npause\nsave \"unit.pas\"\n");
+  QProcess host;
+  Start(host, {QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("unit.pas")},
+        Environment());
+  std::string out;
+  while (out.find("Unit A;") == std::string::npos && host.waitForReadyRead(90'000)) {
+    out += host.readAllStandardOutput().toStdString();
+  }
+  Write("unit.pas", "Unit B;\r\n");
+  host.write("\n");
+  const HostRun run = Finish(host);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "line 3: Cannot save unit.pas: it changed on disk since it was opened.\n");
+  EXPECT_EQ(Read("unit.pas"), "Unit B;\r\n");
+}
+
+// Qt's platform plugin would abort; the editor says why and ends with status 1, as --help says.
+TEST_F(HostFiles, ADisplayThatDoesNotAnswer) {
+  const QString nowhere = QStringLiteral(":99999");
+  const QString no_socket = QStringLiteral("wayland-quorvel-none");
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, QString>> environment;
+    QStringList arguments;
+    const char* err;
+  } cases[] = {
+      {"X", {{"DISPLAY", nowhere}}, {}, "no X server answers at DISPLAY :99999"},
+      {"Wayland",
+       {{"WAYLAND_DISPLAY", no_socket}},
+       {},
+       "no Wayland compositor answers at WAYLAND_DISPLAY wayland-quorvel-none"},
+      {"Both",
+       {{"DISPLAY", nowhere}, {"WAYLAND_DISPLAY", no_socket}},
+       {},
+       "no X server answers at DISPLAY :99999, and no Wayland compositor answers at "
+       "WAYLAND_DISPLAY wayland-quorvel-none"},
+      {"XAskedFor",
+       {{"DISPLAY", nowhere}, {"QT_QPA_PLATFORM", QStringLiteral("xcb")}},
+       {QStringLiteral("--batch"), QStringLiteral("script.txt")},
+       "no X server answers at DISPLAY :99999"},
+      {"XAskedForByArgument",
+       {{"DISPLAY", nowhere}},
+       {QStringLiteral("-platform"), QStringLiteral("xcb")},
+       "no X server answers at DISPLAY :99999"},
+  };
+  Write("script.txt", "print editor\n");
+  for (const auto& c : cases) {
+    const HostRun run = Run(c.arguments, Environment(c.environment));
+    ASSERT_TRUE(run.finished) << c.name;
+    EXPECT_FALSE(run.crashed) << c.name;
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.err, "quorvel-host cannot reach a display: " + std::string(c.err) + ".\n")
+        << c.name;
+  }
+}
+
+}  // namespace
