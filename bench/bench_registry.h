@@ -2,4 +2,5 @@
 #pragma once
 
 void RegisterModuleBenchmarks();
-void RegisterTemplateBenchmarks();
+// The templates, in a process without a Qt application or with one.
+void RegisterTemplateBenchmarks(bool withApplication);

@@ -1,5 +1,7 @@
-// The benchmarks run inside a Qt application on the offscreen platform, as a host would hold
-// the module.
+// The benchmarks run in two rounds in one process: the templates before any Qt application
+// exists, then, inside a Qt application on the offscreen platform as a host would hold the
+// module, the templates again and the module. Each round prints its own table (and, with
+// --benchmark_out, the file keeps the second round only).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,11 +23,16 @@ void DropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const
 int main(int argc, char** argv) {
   StandardHandler = qInstallMessageHandler(DropOffscreenNoise);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  RegisterTemplateBenchmarks(/*withApplication=*/false);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::ClearRegisteredBenchmarks();
+
+  QApplication application(argc, argv);
+  RegisterTemplateBenchmarks(/*withApplication=*/true);
   RegisterModuleBenchmarks();
-  RegisterTemplateBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

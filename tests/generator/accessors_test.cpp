@@ -82,7 +82,7 @@ TEST_P(AccessMethods, PasteProtectedAndPasteMethods) {
   EXPECT_EQ(Generate(EmitAccessBodies, c.description), c.bodies);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, AccessMethods, testing::ValuesIn(kAccessCases),
+INSTANTIATE_TEST_SUITE_P(Descriptions, AccessMethods, testing::ValuesIn(kAccessCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Row 5 of "Paste Method(s)" would be 327 characters and is cut to 255; row 6 is 167 and whole.

@@ -73,7 +73,7 @@ TEST_P(Declarations, PastePublishedAndPastePrivate) {
   EXPECT_EQ(Generate(EmitStorageField, c.description), c.private_field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, Declarations, testing::ValuesIn(kDeclarationCases),
+INSTANTIATE_TEST_SUITE_P(Descriptions, Declarations, testing::ValuesIn(kDeclarationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
