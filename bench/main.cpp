@@ -26,14 +26,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
+  // One reporter for both rounds: the library's default one does not outlive a round.
+  benchmark::BenchmarkReporter* reporter = benchmark::CreateDefaultDisplayReporter();
   RegisterTemplateBenchmarks(/*withApplication=*/false);
-  benchmark::RunSpecifiedBenchmarks();
+  benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::ClearRegisteredBenchmarks();
 
   QApplication application(argc, argv);
   RegisterTemplateBenchmarks(/*withApplication=*/true);
   RegisterModuleBenchmarks();
-  benchmark::RunSpecifiedBenchmarks();
+  benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::Shutdown();
   return 0;
 }

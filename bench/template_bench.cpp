@@ -10,12 +10,14 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <cpuid.h>
@@ -34,7 +36,9 @@ constexpr PlainText kPlainTexts[] = {reference::PropertyDeclaration, reference::
                                      reference::AccessDeclarations, reference::AccessBodies};
 static_assert(std::size(kPlainTexts) == kPasteVerbs.size());
 
+// Each iteration times one batch of each; the reported time is the template's, per call.
 constexpr int kBatch = 1000;
+constexpr int kIterations = 200;
 
 using Clock = std::chrono::steady_clock;
 
@@ -66,6 +70,13 @@ struct Subject {
   bool with_application;
 };
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
 template <typename Run>
 double BatchSeconds(const Subject& s, Run run) {
   if (s.with_application) HashAsQtDoes();
@@ -79,8 +90,10 @@ void TemplateBesideFloor(benchmark::State& state, const Subject& s) {
     return state.SkipWithError("the Qt application is not as the benchmark's name says");
   }
   const PropertyDescription d = s.typed.Value();
-  GeneratedText text;
-  s.verb->write(d, text);
+  // Static, like the module's buffer, so that its alignment, and the floor's, stays put.
+  static GeneratedText text;
+  text.Empty();
+  s.verb->text_template(d, text);
   const std::string expected = s.plain(s.typed);
   if (expected != text.Text()) return state.SkipWithError("the template and the model differ");
   static char destination[GeneratedText::kRoom + 1];
@@ -89,31 +102,36 @@ void TemplateBesideFloor(benchmark::State& state, const Subject& s) {
   if (const std::optional<bool> dirty = UpperVectorStateDirty()) {
     state.counters["upper_dirty"] = *dirty ? 1 : 0;
   }
-  double template_seconds = 0, memcpy_seconds = 0, string_seconds = 0;
+  std::vector<double> template_ns, memcpy_ns, string_ns, per_memcpy, per_string;
   for (auto _ : state) {
     const double seconds = BatchSeconds(s, [&] {
       text.Empty();
-      s.verb->write(d, text);
+      s.verb->text_template(d, text);
       benchmark::ClobberMemory();
     });
     state.SetIterationTime(seconds / kBatch);
-    template_seconds += seconds;
-    memcpy_seconds += BatchSeconds(s, [&] {
-      benchmark::DoNotOptimize(expected.data());
-      std::memcpy(destination, expected.data(), expected.size() + 1);  // with its zero
+    const double memcpy_seconds = BatchSeconds(s, [&] {
+      benchmark::DoNotOptimize(text.Text());
+      std::memcpy(destination, text.Text(), expected.size() + 1);  // with its zero
       benchmark::ClobberMemory();
     });
-    string_seconds += BatchSeconds(s, [&] {
+    const double string_seconds = BatchSeconds(s, [&] {
       const std::string built = s.plain(s.typed);
       benchmark::DoNotOptimize(built.data());
     });
+    template_ns.push_back(seconds / kBatch * 1e9);
+    memcpy_ns.push_back(memcpy_seconds / kBatch * 1e9);
+    string_ns.push_back(string_seconds / kBatch * 1e9);
+    per_memcpy.push_back(seconds / memcpy_seconds);
+    per_string.push_back(seconds / string_seconds);
   }
-  const double calls = static_cast<double>(state.iterations()) * kBatch;
+  // Medians: a batch the scheduler interrupted would pull a mean far off.
   state.counters["bytes"] = static_cast<double>(expected.size());
-  state.counters["memcpy_ns"] = memcpy_seconds / calls * 1e9;
-  state.counters["per_memcpy"] = template_seconds / memcpy_seconds;
-  state.counters["std_string_ns"] = string_seconds / calls * 1e9;
-  state.counters["per_std_string"] = template_seconds / string_seconds;
+  state.counters["template_ns"] = Median(template_ns);
+  state.counters["memcpy_ns"] = Median(memcpy_ns);
+  state.counters["per_memcpy"] = Median(per_memcpy);
+  state.counters["std_string_ns"] = Median(string_ns);
+  state.counters["per_std_string"] = Median(per_string);
 }
 
 // "Paste Method(s)" -> "paste_methods"
@@ -141,9 +159,10 @@ void RegisterTemplateBenchmarks(bool withApplication) {
       const Subject subject{&kPasteVerbs[i], kPlainTexts[i], description.typed, withApplication};
       const std::string name = BenchName(kPasteVerbs[i].caption) + "/" + description.name +
                                (withApplication ? "/with_application" : "/plain");
-      benchmark::RegisterBenchmark(name.c_str(), [subject](benchmark::State& state) {
-        TemplateBesideFloor(state, subject);
-      })->UseManualTime();
+      benchmark::RegisterBenchmark(
+          name.c_str(), [subject](benchmark::State& state) { TemplateBesideFloor(state, subject); })
+          ->UseManualTime()
+          ->Iterations(kIterations);
     }
   }
 }

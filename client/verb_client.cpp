@@ -51,7 +51,7 @@ class TIClient final : public TIVCSClient {
     if (index == 0) {
       ShowPropertyDialog();
     } else if (index < kVerbTotal) {
-      kPasteVerbs[index - 1].write(CurrentDescription(), TextBuffer);
+      kPasteVerbs[index - 1].text_template(CurrentDescription(), TextBuffer);
     }
     if (!TextBuffer.IsEmpty()) DeliverText(TextBuffer.Text());
   }

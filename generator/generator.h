@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "addin_interface.h"
 
 // The eight inputs of a property. The initial value has every text empty and both boxes clear.
@@ -51,9 +55,10 @@ class GeneratedText {
   }
 
  private:
-  // Literals and short texts are copied whole and may run up to 32 bytes past a piece's end
-  // (and so past the room): what lands there is overwritten by the next piece or lies beyond
-  // the zero. That spares those copies the arithmetic of cutting them to the byte.
+  // Literals, and short texts of up to 16 characters, are copied whole and may run up to 32
+  // bytes past a piece's end (and so past the room): what lands there is overwritten by the
+  // next piece or lies beyond the zero. That spares those copies the arithmetic of cutting them
+  // to the byte.
   static constexpr std::size_t kOverrun = 32;
 
   struct Piece {
@@ -70,55 +75,61 @@ class GeneratedText {
       at = std::min(at + (N - 1), limit);
     }
 
-    void Add(const ShortText& value) {
-      const std::size_t taken = std::min<std::size_t>(value.Length, limit - at);
-      const char* zero = nullptr;
-      if (taken <= kShortCopy) {
-        std::memcpy(chars + at, value.Chars, kShortCopy);
-        if (HoldsZero(value.Chars, taken)) zero = FirstZero(value.Chars, taken);
-      } else {
-        CopyLong(chars + at, value.Chars, taken);
-        zero = FirstZero(value.Chars, taken);
-      }
-      if (zero == nullptr) {
+    void Add(const ShortText& text) {
+      const std::size_t taken = std::min<std::size_t>(text.Length, limit - at);
+      if (!CopyHoldsZero(chars + at, text.Chars, taken)) {
         at += taken;
         return;
       }
-      at += static_cast<std::size_t>(zero - value.Chars);
+      const void* zero = std::memchr(text.Chars, '\0', taken);
+      at += static_cast<std::size_t>(static_cast<const char*>(zero) - text.Chars);
       limit = at;
     }
   };
 
-  // Most names and types fit in one block of 16 bytes, copied and checked for a zero byte
-  // inline; longer texts go to the C library, whose copies and searches are vectorised.
-  static constexpr std::size_t kShortCopy = 16;
+  // Copies n (at most 255) characters of a short text and tells whether one of them is zero, in
+  // one pass. Names and types are mostly short: up to 32 characters, one or two blocks of 16,
+  // inline; longer texts in blocks as wide as the CPU has.
+  static bool CopyHoldsZero(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+    if (n <= 16) {
+      // One block, read and written whole (a short text's 255 characters are always there to
+      // read), of which only the first n count.
+      const __m128i block = Load16(from);
+      Store16(to, block);
+      return (ZeroBytes(block) & ((1u << n) - 1)) != 0;
+    }
+    if (n <= 32) {
+      // Two blocks: the first 16 characters, and the last 16, which overlap them.
+      const __m128i head = Load16(from);
+      const __m128i tail = Load16(from + n - 16);
+      Store16(to, head);
+      Store16(to + n - 16, tail);
+      return (ZeroBytes(head) | ZeroBytes(tail)) != 0;
+    }
+#endif
+    return CopyLongHoldsZero(to, from, n);
+  }
+  static bool CopyLongHoldsZero(char* to, const char* from, std::size_t n);
 
-  // Whether one of the first n (at most 16) bytes at p is zero; reads 16 bytes.
-  static bool HoldsZero(const char* p, std::size_t n) {
-    // 16 zeros, then 16 bytes 0xFF: taken from 16 - n on, it sets every byte from n on to 0xFF.
-    static constexpr unsigned char kMask[2 * kShortCopy] = {
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-        0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    std::uint64_t low, high, mask_low, mask_high;
-    std::memcpy(&low, p, 8);
-    std::memcpy(&high, p + 8, 8);
-    std::memcpy(&mask_low, kMask + kShortCopy - n, 8);
-    std::memcpy(&mask_high, kMask + kShortCopy - n + 8, 8);
-    return HasZeroByte(low | mask_low) || HasZeroByte(high | mask_high);
+#if defined(__SSE2__)
+  static __m128i Load16(const char* from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   }
-  static constexpr bool HasZeroByte(std::uint64_t word) {
-    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
+  static void Store16(char* to, __m128i block) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
   }
-  static const char* FirstZero(const char* p, std::size_t n) {
-    return static_cast<const char*>(std::memchr(p, '\0', n));
+  // One bit for each of the 16 bytes, set where the byte is zero.
+  static unsigned ZeroBytes(__m128i block) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
   }
-  static void CopyLong(char* to, const char* from, std::size_t n) { std::memcpy(to, from, n); }
+#endif
 
   char chars_[kRoom + 1 + kOverrun];
   std::size_t end_;
 };
 
+// The templates: each appends its verb's text.
 void EmitPropertyDeclaration(const PropertyDescription& description, GeneratedText& text);
 void EmitStorageField(const PropertyDescription& description, GeneratedText& text);
 void EmitAccessDeclarations(const PropertyDescription& description, GeneratedText& text);
@@ -129,7 +140,7 @@ using TextTemplate = void (*)(const PropertyDescription& description, GeneratedT
 // A verb that writes text: its caption in the host's menu, and its template.
 struct PasteVerb {
   const char* caption;
-  TextTemplate write;
+  TextTemplate text_template;
 };
 
 // The paste verbs, in menu order; "Set Properties..." comes before them.

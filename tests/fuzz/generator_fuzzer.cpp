@@ -96,7 +96,7 @@ GeneratedText Buffer;
 
 void CheckVerb(const PasteVerb& verb, const Model& model, const StoredDescription& d) {
   Buffer.Empty();
-  verb.write(d.Value(), Buffer);
+  verb.text_template(d.Value(), Buffer);
   const std::string expected = model.text(d);
   const char* text = Buffer.Text();
   const std::size_t length = strnlen(text, GeneratedText::kRoom + 1);

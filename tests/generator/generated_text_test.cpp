@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -99,6 +100,26 @@ TEST_P(AppendText, JoinsOnePieceAtTheZero) {
 INSTANTIATE_TEST_SUITE_P(Pieces, AppendText, testing::ValuesIn(kAppendCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Short texts are copied in blocks whose size depends on their length: every length, with no
+// zero byte and with one at the start, in the middle and at the end, after one character.
+TEST(GeneratedText, EveryLengthAndZeroPositionOfAShortText) {
+  for (std::size_t length = 1; length <= 255; ++length) {
+    std::string typed;
+    for (std::size_t i = 0; i < length; ++i) typed += static_cast<char>('A' + i % 26);
+    for (const std::size_t zero : {length, std::size_t{0}, length / 2, length - 1}) {
+      std::string value = typed;
+      if (zero < length) value[zero] = '\0';
+      GeneratedText text;
+      text.AppendText("<", Short(value), ">");
+      text.AppendText("|");
+      std::string piece = ("<" + value + ">").substr(0, 255);
+      piece.resize(std::min(piece.size(), piece.find('\0')));
+      ASSERT_EQ(std::string(text.Text()), piece + "|")
+          << "length " << length << ", zero at " << zero;
+    }
+  }
+}
+
 TEST(GeneratedText, StopsAtTheRoomAndKeepsTheZero) {
   EXPECT_EQ(GeneratedText::kRoom, 2329u);
   GeneratedText text;
@@ -133,7 +154,7 @@ TEST(GeneratedText, EmptyingStartsAgainFromTheFirstByte) {
 TEST(GeneratedText, TheLongestOutputOfEveryVerbFitsWhole) {
   struct Case {
     const char* verb;
-    TextTemplate write;  // its template
+    TextTemplate text_template;
     std::size_t length;
   };
   const Case cases[] = {
@@ -145,7 +166,7 @@ TEST(GeneratedText, TheLongestOutputOfEveryVerbFitsWhole) {
   const PropertyDescription d = Longest().Value();
   for (const Case& c : cases) {
     GeneratedText text;
-    c.write(d, text);
+    c.text_template(d, text);
     EXPECT_EQ(std::strlen(text.Text()), c.length) << c.verb;
   }
 }
