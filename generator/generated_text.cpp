@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstring>
 
 #include "generator.h"
@@ -43,12 +44,33 @@ __attribute__((target("avx2"))) bool CopyHoldsZeroInBlocksOf32(char* to, const c
 }  // namespace
 #endif
 
-bool GeneratedText::CopyLongHoldsZero(char* to, const char* from, std::size_t n) {
-#if defined(__x86_64__)
-  if (n >= 32 && __builtin_cpu_supports("avx2")) return CopyHoldsZeroInBlocksOf32(to, from, n);
-#endif
+namespace {
+
+bool CopyThroughTheLibrary(char* to, const char* from, std::size_t n) {
   // memmove, not memcpy: GCC expands a memcpy it can bound (here by 255) into `rep movsq`,
   // whose start-up costs more than the whole copy through the C library.
   std::memmove(to, from, n);
   return std::memchr(from, '\0', n) != nullptr;
+}
+
+using CopyLong = bool (*)(char* to, const char* from, std::size_t n);
+bool ChooseCopyLong(char* to, const char* from, std::size_t n);
+
+// The copy for this CPU, chosen at the first call: a constant to begin with, so that no order
+// of static initialisation can find it unset.
+std::atomic<CopyLong> ChosenCopyLong{ChooseCopyLong};
+
+bool ChooseCopyLong(char* to, const char* from, std::size_t n) {
+  CopyLong chosen = CopyThroughTheLibrary;
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) chosen = CopyHoldsZeroInBlocksOf32;
+#endif
+  ChosenCopyLong.store(chosen, std::memory_order_relaxed);
+  return chosen(to, from, n);
+}
+
+}  // namespace
+
+bool GeneratedText::CopyLongHoldsZero(char* to, const char* from, std::size_t n) {
+  return ChosenCopyLong.load(std::memory_order_relaxed)(to, from, n);
 }

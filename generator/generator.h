@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,68 +49,86 @@ class GeneratedText {
   // inside a short text ends the text there, and the next piece goes on from it.
   template <typename... Parts>
   void AppendText(const Parts&... parts) {
+    static_assert((PastTheEnd<Parts>() + ... + kShortBlock) <= kOverrun);
     Piece piece{chars_, end_, std::min(end_ + ShortText::kCapacity, kRoom)};
     (piece.Add(parts), ...);
-    end_ = piece.at;
+    end_ = std::min(piece.at, piece.end);
     chars_[end_] = '\0';
   }
 
  private:
-  // Literals, and short texts of up to 16 characters, are copied whole and may run up to 32
-  // bytes past a piece's end (and so past the room): what lands there is overwritten by the
-  // next piece or lies beyond the zero. That spares those copies the arithmetic of cutting them
-  // to the byte.
-  static constexpr std::size_t kOverrun = 32;
+  // Parts are copied one after the other without looking at the piece's end, which is applied
+  // once, when the piece is finished: that keeps the cut out of the chain of additions every
+  // part waits for. So literals and short texts (and the block a text of up to 16 characters is
+  // copied in) may run past the piece's end, and the room, by at most kOverrun bytes; what lands
+  // there is overwritten by the next piece or lies beyond the zero. Longer texts are cut at the
+  // piece's end before they are copied.
+  static constexpr std::size_t kShortBlock = 16;
+  static constexpr std::size_t kShortText = 2 * kShortBlock;
+  static constexpr std::size_t kOverrun = 128;
+
+  // How far a part can take a piece past its end: a literal by its length, a short text by at
+  // most 32.
+  template <typename Part>
+  static constexpr std::size_t PastTheEnd() {
+    if constexpr (std::is_same_v<Part, ShortText>) {
+      return kShortText;
+    } else {
+      return std::extent_v<Part> - 1;
+    }
+  }
 
   struct Piece {
     char* chars;
-    std::size_t at;     // where the next part goes
-    std::size_t limit;  // where the piece ends: 255 characters on, the room, or a zero byte
+    std::size_t at;   // where the next part goes
+    std::size_t end;  // where the piece ends: 255 characters on, the room, or a zero byte
 
     // A literal has no zero byte and a length the compiler knows, so it is copied whole with a
     // few moves, never through a library call.
     template <std::size_t N>
     void Add(const char (&literal)[N]) {
-      static_assert(N - 1 <= kOverrun);
       std::memcpy(chars + at, literal, N - 1);
-      at = std::min(at + (N - 1), limit);
+      at += N - 1;
     }
 
     void Add(const ShortText& text) {
-      const std::size_t taken = std::min<std::size_t>(text.Length, limit - at);
-      if (!CopyHoldsZero(chars + at, text.Chars, taken)) {
-        at += taken;
-        return;
-      }
-      const void* zero = std::memchr(text.Chars, '\0', taken);
-      at += static_cast<std::size_t>(static_cast<const char*>(zero) - text.Chars);
-      limit = at;
+      std::size_t taken = text.Length;
+      if (taken > kShortText) taken = at < end ? std::min(taken, end - at) : 0;
+      const std::size_t zero = CopyUpToZero(chars + at, text.Chars, taken);
+      if (zero < taken) end = std::min(end, at + zero);
+      at += taken;
     }
   };
 
-  // Copies n (at most 255) characters of a short text and tells whether one of them is zero, in
-  // one pass. Names and types are mostly short: up to 32 characters, one or two blocks of 16,
-  // inline; longer texts in blocks as wide as the CPU has.
-  static bool CopyHoldsZero(char* to, const char* from, std::size_t n) {
+  // Copies n (at most 255) characters of a short text and returns where the first zero byte
+  // among them is, or n: one pass over the text. Names and types are mostly short: up to 32
+  // characters, one or two blocks of 16, inline; longer texts in blocks as wide as the CPU has.
+  static std::size_t CopyUpToZero(char* to, const char* from, std::size_t n) {
 #if defined(__SSE2__)
-    if (n <= 16) {
+    if (n <= kShortBlock) {
       // One block, read and written whole (a short text's 255 characters are always there to
       // read), of which only the first n count.
       const __m128i block = Load16(from);
       Store16(to, block);
-      return (ZeroBytes(block) & ((1u << n) - 1)) != 0;
+      return static_cast<std::size_t>(__builtin_ctz(ZeroBytes(block) | 1u << n));
     }
-    if (n <= 32) {
+    if (n <= kShortText) {
       // Two blocks: the first 16 characters, and the last 16, which overlap them.
       const __m128i head = Load16(from);
-      const __m128i tail = Load16(from + n - 16);
+      const __m128i tail = Load16(from + n - kShortBlock);
       Store16(to, head);
-      Store16(to + n - 16, tail);
-      return (ZeroBytes(head) | ZeroBytes(tail)) != 0;
+      Store16(to + n - kShortBlock, tail);
+      const std::uint64_t zeros = ZeroBytes(head) |
+                                  std::uint64_t{ZeroBytes(tail)} << (n - kShortBlock) |
+                                  std::uint64_t{1} << n;
+      return static_cast<std::size_t>(__builtin_ctzll(zeros));
     }
 #endif
-    return CopyLongHoldsZero(to, from, n);
+    if (!CopyLongHoldsZero(to, from, n)) return n;
+    return static_cast<std::size_t>(static_cast<const char*>(std::memchr(from, '\0', n)) - from);
   }
+  // Copies n characters and tells whether one of them is zero: for more than 32 (for any number
+  // without SSE2), in blocks of 32 where the CPU has AVX2, else through the C library.
   static bool CopyLongHoldsZero(char* to, const char* from, std::size_t n);
 
 #if defined(__SSE2__)
