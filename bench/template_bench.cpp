@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,22 @@ double Median(std::vector<double> values) {
   return *middle;
 }
 
+// On some CPUs a load waits for an earlier store to an address with the same last 12 bits (4K
+// aliasing), so both the template's time and memcpy's depend on where their buffers lie against
+// each other: up to 1.7 times, by where a process's stack and data happen to be. So the batches
+// go round 16 places, each on its own page and 272 bytes further into it, for the description
+// the template reads and for the buffer memcpy writes, and the figures are medians over them.
+constexpr std::size_t kPlaces = 16;
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPlaceStep = kPage + 272;
+
+template <std::size_t Size>
+char* Place(std::size_t index) {
+  static_assert(Size < kPlaceStep);
+  alignas(kPage) static char room[kPlaces * kPlaceStep];
+  return room + index * kPlaceStep;
+}
+
 template <typename Run>
 double BatchSeconds(const Subject& s, Run run) {
   if (s.with_application) HashAsQtDoes();
@@ -89,26 +106,37 @@ void TemplateBesideFloor(benchmark::State& state, const Subject& s) {
   if (s.with_application != (QCoreApplication::instance() != nullptr)) {
     return state.SkipWithError("the Qt application is not as the benchmark's name says");
   }
-  const PropertyDescription d = s.typed.Value();
   // Static, like the module's buffer, so that its alignment, and the floor's, stays put.
   static GeneratedText text;
+  std::vector<const PropertyDescription*> descriptions;
+  std::vector<char*> destinations;
+  for (std::size_t i = 0; i < kPlaces; ++i) {
+    descriptions.push_back(new (Place<sizeof(PropertyDescription)>(i))
+                               PropertyDescription(s.typed.Value()));
+    destinations.push_back(Place<GeneratedText::kRoom + 1>(i));
+  }
   text.Empty();
-  s.verb->text_template(d, text);
+  s.verb->text_template(*descriptions.front(), text);
   const std::string expected = s.plain(s.typed);
   if (expected != text.Text()) return state.SkipWithError("the template and the model differ");
-  static char destination[GeneratedText::kRoom + 1];
 
   if (s.with_application) HashAsQtDoes();
   if (const std::optional<bool> dirty = UpperVectorStateDirty()) {
     state.counters["upper_dirty"] = *dirty ? 1 : 0;
   }
   std::vector<double> template_ns, memcpy_ns, string_ns, per_memcpy, per_string;
+  std::vector<std::vector<double>> ns_at_place(kPlaces);
+  std::size_t place = 0;
   for (auto _ : state) {
+    const PropertyDescription& d = *descriptions[place];
+    char* const destination = destinations[place];
     const double seconds = BatchSeconds(s, [&] {
       text.Empty();
       s.verb->text_template(d, text);
       benchmark::ClobberMemory();
     });
+    ns_at_place[place].push_back(seconds / kBatch * 1e9);
+    place = (place + 1) % kPlaces;
     state.SetIterationTime(seconds / kBatch);
     const double memcpy_seconds = BatchSeconds(s, [&] {
       benchmark::DoNotOptimize(text.Text());
@@ -132,6 +160,9 @@ void TemplateBesideFloor(benchmark::State& state, const Subject& s) {
   state.counters["per_memcpy"] = Median(per_memcpy);
   state.counters["std_string_ns"] = Median(string_ns);
   state.counters["per_std_string"] = Median(per_string);
+  double worst = 0;
+  for (const std::vector<double>& at_place : ns_at_place) worst = std::max(worst, Median(at_place));
+  state.counters["worst_place_ns"] = worst;
 }
 
 // "Paste Method(s)" -> "paste_methods"
