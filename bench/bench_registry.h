@@ -2,5 +2,6 @@
 #pragma once
 
 void RegisterModuleBenchmarks();
-void RegisterTemplateBenchmarks();
+// The templates, in a process without a Qt application or with one.
+void RegisterTemplateBenchmarks(bool withApplication);
 void RegisterSourceFileBenchmarks();

@@ -1,5 +1,7 @@
-// The benchmarks run inside a Qt application on the offscreen platform, as a host would hold
-// the module.
+// The benchmarks run in two rounds in one process: the templates before any Qt application
+// exists, then, inside a Qt application on the offscreen platform as a host would hold the
+// module, the templates again, the module and the source-file codec. Each round prints its own table (and, with
+// --benchmark_out, the file keeps the second round only).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,13 +23,20 @@ void DropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const
 int main(int argc, char** argv) {
   StandardHandler = qInstallMessageHandler(DropOffscreenNoise);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  // One reporter for both rounds: the library's default one does not outlive a round.
+  benchmark::BenchmarkReporter* reporter = benchmark::CreateDefaultDisplayReporter();
+  RegisterTemplateBenchmarks(/*withApplication=*/false);
+  benchmark::RunSpecifiedBenchmarks(reporter);
+  benchmark::ClearRegisteredBenchmarks();
+
+  QApplication application(argc, argv);
+  RegisterTemplateBenchmarks(/*withApplication=*/true);
   RegisterModuleBenchmarks();
-  RegisterTemplateBenchmarks();
   RegisterSourceFileBenchmarks();
-  benchmark::RunSpecifiedBenchmarks();
+  benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,3 @@
-#include <array>
-
 #include "client.h"
 #include "delivery.h"
 #include "generator.h"
@@ -9,46 +7,26 @@
 namespace {
 
 TQuorvel* DialogInstance = nullptr;
+// The current verb's text: emptied by RunVerb, written by one template, handed to the delivery.
+GeneratedText TextBuffer;
 
-const PropertyDescription& CurrentDescription() {
-  if (DialogInstance == nullptr) return InitialDescription();
-  return *DialogInstance;
+// Verb 0 shows the dialog; the generator's paste verbs follow it.
+constexpr char kShowDialogCaption[] = "Set Properties...";
+constexpr std::size_t kVerbTotal = 1 + kPasteVerbs.size();
+
+// Read once when a paste verb runs; before the dialog exists, the initial description.
+PropertyDescription CurrentDescription() {
+  if (DialogInstance == nullptr) return {};
+  return DialogInstance->Description();
 }
 
 void ShowPropertyDialog() {
   if (DialogInstance != nullptr) DialogInstance->ShowModal();
 }
 
-void PastePublished() {
-  EmitPropertyDeclaration(CurrentDescription());
-}
-void PastePrivate() {
-  EmitStorageField(CurrentDescription());
-}
-void PasteProtected() {
-  EmitAccessDeclarations(CurrentDescription());
-}
-void PasteMethods() {
-  EmitAccessBodies(CurrentDescription());
-}
-
-struct Verb {
-  const char* caption;
-  void (*action)();
-};
-
-constexpr std::array<Verb, 5> kVerbs = {{
-    {"Set Properties...", ShowPropertyDialog},
-    {"Paste Published", PastePublished},
-    {"Paste Private", PastePrivate},
-    {"Paste Protected", PasteProtected},
-    {"Paste Method(s)", PasteMethods},
-}};
-
 // Indexes are tested as unsigned 16-bit values, so a negative index is out of range.
-const Verb* VerbAt(std::int16_t index) {
-  const auto unsigned_index = static_cast<std::uint16_t>(index);
-  return unsigned_index < kVerbs.size() ? &kVerbs[unsigned_index] : nullptr;
+std::uint16_t VerbIndex(std::int16_t index) {
+  return static_cast<std::uint16_t>(index);
 }
 
 class TIClient final : public TIVCSClient {
@@ -56,19 +34,26 @@ class TIClient final : public TIVCSClient {
   void Dispose() override { delete this; }
   ShortText IdentityText() override { return ShortText("Dovrik.Extensions"); }
   ShortText MenuText() override { return ShortText("E&xtensions"); }
-  std::int16_t VerbTotal() override { return static_cast<std::int16_t>(kVerbs.size()); }
+  std::int16_t VerbTotal() override { return static_cast<std::int16_t>(kVerbTotal); }
   std::int16_t VerbFlags(std::int16_t) override { return kVerbEnabled; }
   void HostNotice() override {}
 
   ShortText VerbText(std::int16_t Index) override {
-    const Verb* verb = VerbAt(Index);
-    return ShortText(verb != nullptr ? verb->caption : "Unknown");
+    const std::uint16_t index = VerbIndex(Index);
+    if (index == 0) return ShortText(kShowDialogCaption);
+    if (index < kVerbTotal) return ShortText(kPasteVerbs[index - 1].caption);
+    return ShortText("Unknown");
   }
 
   void RunVerb(std::int16_t Index) override {
-    EmptyTextBuffer();
-    if (const Verb* verb = VerbAt(Index)) verb->action();
-    if (!TextBufferEmpty()) DeliverText();
+    TextBuffer.Empty();
+    const std::uint16_t index = VerbIndex(Index);
+    if (index == 0) {
+      ShowPropertyDialog();
+    } else if (index < kVerbTotal) {
+      kPasteVerbs[index - 1].text_template(CurrentDescription(), TextBuffer);
+    }
+    if (!TextBuffer.IsEmpty()) DeliverText(TextBuffer.Text());
   }
 };
 

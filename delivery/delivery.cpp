@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-#include "generator.h"
-
-void DeliverText() {
+void DeliverText(const char* text) {
   TClipboard* clipboard = Clipboard();
   if (clipboard == nullptr) return;
-  DeliverTextThrough(*clipboard, TextBuffer);
+  DeliverTextThrough(*clipboard, text);
 }
 
 bool DeliverTextThrough(TClipboard& clipboard, const char* text) {

@@ -7,8 +7,8 @@
 inline constexpr char kEditWindowClass[] = "TEditWindow";
 inline constexpr char kEditControlClass[] = "TEditControl";
 
-// Delivers TextBuffer through the class library's clipboard object.
-void DeliverText();
+// Delivers a verb's zero-terminated text through the class library's clipboard object.
+void DeliverText(const char* text);
 // Puts text on the clipboard and, only when the clipboard then holds exactly that text, asks
 // the editor control to paste it. Returns whether the paste request was sent.
 bool DeliverTextThrough(TClipboard& clipboard, const char* text);

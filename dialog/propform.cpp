@@ -160,29 +160,18 @@ ShortText TQuorvel::EditText(EditSlot slot) const {
   return ShortText(UnicodeToAnsi(head));
 }
 
-ShortText TQuorvel::ClassName() const {
-  return EditText(kClassName);
-}
-ShortText TQuorvel::PropertyName() const {
-  return EditText(kPropertyName);
-}
-ShortText TQuorvel::DataType() const {
-  return EditText(kDataType);
-}
-ShortText TQuorvel::ArrayIndex() const {
-  return EditText(kArrayIndex);
-}
-ShortText TQuorvel::Default() const {
-  return EditText(kDefault);
-}
-ShortText TQuorvel::Index() const {
-  return EditText(kIndex);
-}
-bool TQuorvel::ReadMethod() const {
-  return read_method_->checkState() == Qt::Checked;
-}
-bool TQuorvel::WriteMethod() const {
-  return write_method_->checkState() == Qt::Checked;
+PropertyDescription TQuorvel::Description() const {
+  PropertyDescription d;
+  d.ClassName = EditText(kClassName);
+  d.PropertyName = EditText(kPropertyName);
+  d.DataType = EditText(kDataType);
+  d.ArrayIndex = EditText(kArrayIndex);
+  d.Default = EditText(kDefault);
+  d.Index = EditText(kIndex);
+  // A partly checked box counts as clear.
+  d.ReadMethod = read_method_->checkState() == Qt::Checked;
+  d.WriteMethod = write_method_->checkState() == Qt::Checked;
+  return d;
 }
 
 void TQuorvel::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,5 @@
-// The property dialog: the modal form where the user describes the property, and the store
-// the generator reads that description from.
+// The property dialog: the modal form where the user describes the property, and holds it
+// between verbs.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +12,7 @@ class QLineEdit;
 class TApplication;
 
 // Declared outside any namespace: its window class is its meta-object class name.
-class TQuorvel final : public QDialog, public PropertyDescription {
+class TQuorvel final : public QDialog {
   Q_OBJECT
 
  public:
@@ -22,14 +22,9 @@ class TQuorvel final : public QDialog, public PropertyDescription {
   // Shows the dialog modally and returns how it was closed (QDialog::Accepted on OK).
   int ShowModal();
 
-  ShortText ClassName() const override;
-  ShortText PropertyName() const override;
-  ShortText DataType() const override;
-  ShortText ArrayIndex() const override;
-  ShortText Default() const override;
-  ShortText Index() const override;
-  bool ReadMethod() const override;
-  bool WriteMethod() const override;
+  // What the controls hold now: each edit read once, as a short text of its first 255
+  // characters in the add-in's code page, and whether each box is checked.
+  PropertyDescription Description() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,4 +1,5 @@
 #include "generator.h"
+#include "vector_state_p.h"
 
 // With both an index specifier and array parameters, the array parameters come first and the
 // index just before the value parameter: the only order a compiler accepts. With one of the
@@ -6,67 +7,64 @@
 
 namespace {
 
-void AppendReadParameters(const PropertyDescription& d) {
-  const bool indexed = d.Index().Filled();
-  const ShortText array = d.ArrayIndex();
-  if (!array.Filled()) {
-    if (indexed) AppendText(Join("(Index : Integer)"));
+void AppendReadParameters(const PropertyDescription& d, GeneratedText& text) {
+  const bool indexed = d.Index.Filled();
+  if (!d.ArrayIndex.Filled()) {
+    if (indexed) text.AppendText("(Index : Integer)");
     return;
   }
   if (!indexed) {
-    AppendText(Join("(", array, ")"));
+    text.AppendText("(", d.ArrayIndex, ")");
     return;
   }
-  AppendText(Join("(", array, "; "));
-  AppendText(Join("Index : Integer)"));
+  text.AppendText("(", d.ArrayIndex, "; ");
+  text.AppendText("Index : Integer)");
 }
 
-void AppendWriteParameters(const PropertyDescription& d) {
-  const bool indexed = d.Index().Filled();
-  const ShortText array = d.ArrayIndex();
-  if (indexed && !array.Filled()) AppendText(Join("Index : Integer; "));
-  if (array.Filled()) AppendText(Join(array, "; "));
-  if (indexed && array.Filled()) AppendText(Join("Index : Integer; "));
+void AppendWriteParameters(const PropertyDescription& d, GeneratedText& text) {
+  if (d.ArrayIndex.Filled()) text.AppendText(d.ArrayIndex, "; ");
+  if (d.Index.Filled()) text.AppendText("Index : Integer; ");
 }
 
-void AppendValueParameter(const PropertyDescription& d) {
-  AppendText(Join("A", d.PropertyName(), " : ", d.DataType(), ");\r\n"));
+void AppendValueParameter(const PropertyDescription& d, GeneratedText& text) {
+  text.AppendText("A", d.PropertyName, " : ", d.DataType, ");\r\n");
 }
 
-void AppendResultType(const PropertyDescription& d) {
-  AppendText(Join(" : ", d.DataType(), ";\r\n"));
+void AppendResultType(const PropertyDescription& d, GeneratedText& text) {
+  text.AppendText(" : ", d.DataType, ";\r\n");
 }
 
 }  // namespace
 
-void EmitAccessDeclarations(const PropertyDescription& d) {
-  if (d.ReadMethod()) {
-    AppendText(Join("   Function Get", d.PropertyName()));
-    AppendReadParameters(d);
-    AppendResultType(d);
+void EmitAccessDeclarations(const PropertyDescription& d, GeneratedText& text) {
+  ClearUpperVectorState();
+  if (d.ReadMethod) {
+    text.AppendText("   Function Get", d.PropertyName);
+    AppendReadParameters(d, text);
+    AppendResultType(d, text);
   }
-  if (d.WriteMethod()) {
-    AppendText(Join("   Procedure Set", d.PropertyName(), "("));
-    AppendWriteParameters(d);
-    AppendValueParameter(d);
+  if (d.WriteMethod) {
+    text.AppendText("   Procedure Set", d.PropertyName, "(");
+    AppendWriteParameters(d, text);
+    AppendValueParameter(d, text);
   }
 }
 
-void EmitAccessBodies(const PropertyDescription& d) {
-  if (d.ReadMethod()) {
-    AppendText(Join("\r\nFunction ", d.ClassName(), ".Get", d.PropertyName()));
-    AppendReadParameters(d);
-    AppendResultType(d);
-    AppendText(
-        Join("Begin\r\n   Get", d.PropertyName(), " := F", d.PropertyName(), ";\r\nEnd;\r\n"));
+void EmitAccessBodies(const PropertyDescription& d, GeneratedText& text) {
+  ClearUpperVectorState();
+  if (d.ReadMethod) {
+    text.AppendText("\r\nFunction ", d.ClassName, ".Get", d.PropertyName);
+    AppendReadParameters(d, text);
+    AppendResultType(d, text);
+    text.AppendText("Begin\r\n   Get", d.PropertyName, " := F", d.PropertyName, ";\r\nEnd;\r\n");
   }
-  if (d.WriteMethod()) {
-    AppendText(Join("\r\nProcedure ", d.ClassName(), ".Set", d.PropertyName(), "("));
-    AppendWriteParameters(d);
-    AppendValueParameter(d);
-    AppendText(Join("Begin\r\n   If A", d.PropertyName(), " <> F", d.PropertyName(),
-                    " Then\r\n      Begin\r\n"));
-    AppendText(Join("         F", d.PropertyName(), " := A", d.PropertyName(),
-                    ";\r\n      End;\r\nEnd;\r\n"));
+  if (d.WriteMethod) {
+    text.AppendText("\r\nProcedure ", d.ClassName, ".Set", d.PropertyName, "(");
+    AppendWriteParameters(d, text);
+    AppendValueParameter(d, text);
+    text.AppendText("Begin\r\n   If A", d.PropertyName, " <> F", d.PropertyName,
+                    " Then\r\n      Begin\r\n");
+    text.AppendText("         F", d.PropertyName, " := A", d.PropertyName,
+                    ";\r\n      End;\r\nEnd;\r\n");
   }
 }

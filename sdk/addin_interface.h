@@ -21,10 +21,6 @@ struct ShortText {
   constexpr ShortText() = default;
   ShortText(std::string_view text) { *this += text; }  // NOLINT: implicit, like a literal
 
-  void Assign(std::string_view text) {
-    Length = 0;
-    *this += text;
-  }
   ShortText& operator+=(std::string_view text) {
     const std::size_t taken = std::min(kCapacity - Length, text.size());
     // memmove, not memcpy: GCC expands a memcpy it can bound into `rep movsq`, whose start-up
@@ -33,30 +29,12 @@ struct ShortText {
     Length = static_cast<std::uint8_t>(Length + taken);
     return *this;
   }
-  ShortText& operator+=(const ShortText& text) { return *this += text.View(); }
 
   std::string_view View() const { return {Chars, Length}; }
   std::string ToString() const { return std::string(View()); }
   bool Filled() const { return Length != 0; }
 };
 
-// Joins texts and short texts left to right into one short text, cut at 255 characters.
-// Builds the result in place, where a chain of `+` would copy the whole object at every step.
-template <typename... Parts>
-ShortText Join(const Parts&... parts) {
-  ShortText joined;
-  ((joined += parts), ...);
-  return joined;
-}
-
-inline ShortText operator+(ShortText left, std::string_view right) {
-  left += right;
-  return left;
-}
-inline ShortText operator+(ShortText left, const ShortText& right) {
-  left += right;
-  return left;
-}
 inline bool operator==(const ShortText& left, std::string_view right) {
   return left.View() == right;
 }

@@ -1,26 +1,32 @@
-// A property description held in plain fields, for driving the generator without a dialog.
+// A property description as typed: plain strings of any length, for driving the generator
+// without a dialog.
 #pragma once
 
 #include <string>
 
 #include "generator.h"
 
-struct StoredDescription final : PropertyDescription {
+struct StoredDescription {
   std::string class_name, property_name, data_type, array_index, default_value, index;
   bool read_method = false;
   bool write_method = false;
 
-  ShortText ClassName() const override { return ShortText(class_name); }
-  ShortText PropertyName() const override { return ShortText(property_name); }
-  ShortText DataType() const override { return ShortText(data_type); }
-  ShortText ArrayIndex() const override { return ShortText(array_index); }
-  ShortText Default() const override { return ShortText(default_value); }
-  ShortText Index() const override { return ShortText(index); }
-  bool ReadMethod() const override { return read_method; }
-  bool WriteMethod() const override { return write_method; }
+  // As the dialog hands it over: each text cut to its first 255 characters.
+  PropertyDescription Value() const {
+    PropertyDescription d;
+    d.ClassName = ShortText(class_name);
+    d.PropertyName = ShortText(property_name);
+    d.DataType = ShortText(data_type);
+    d.ArrayIndex = ShortText(array_index);
+    d.Default = ShortText(default_value);
+    d.Index = ShortText(index);
+    d.ReadMethod = read_method;
+    d.WriteMethod = write_method;
+    return d;
+  }
 };
 
-// The Overview's example request: TGauge, Color, TColor.
+// The README's example request: TGauge, Color, TColor.
 inline StoredDescription GaugeColor(bool read, bool write) {
   StoredDescription d;
   d.class_name = "TGauge";
@@ -50,10 +56,9 @@ inline StoredDescription With(StoredDescription d, void (*change)(StoredDescript
   return d;
 }
 
-// One verb's text, from an emptied buffer.
-inline std::string Generate(void (*verb)(const PropertyDescription&),
-                            const PropertyDescription& d) {
-  EmptyTextBuffer();
-  verb(d);
-  return TextBuffer;
+// One verb's text, written into a fresh buffer.
+inline std::string Generate(TextTemplate verb, const StoredDescription& d) {
+  GeneratedText text;
+  verb(d.Value(), text);
+  return text.Text();
 }

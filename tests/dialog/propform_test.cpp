@@ -324,10 +324,11 @@ TEST_F(PropertyDialog, ClosingWithTheWindowControlKeepsTheValuesForTheNextShowin
   });
   EXPECT_FALSE(first.stayed_open);
   EXPECT_EQ(first.result, QDialog::Rejected);
-  EXPECT_EQ(dialog_->ClassName(), "TGauge");
-  EXPECT_EQ(dialog_->Default(), "clRed");
-  EXPECT_TRUE(dialog_->ReadMethod());
-  EXPECT_FALSE(dialog_->WriteMethod());
+  const PropertyDescription typed = dialog_->Description();
+  EXPECT_EQ(typed.ClassName, "TGauge");
+  EXPECT_EQ(typed.Default, "clRed");
+  EXPECT_TRUE(typed.ReadMethod);
+  EXPECT_FALSE(typed.WriteMethod);
 
   QString shown_class, shown_default;
   bool shown_read = false;
@@ -341,10 +342,10 @@ TEST_F(PropertyDialog, ClosingWithTheWindowControlKeepsTheValuesForTheNextShowin
   EXPECT_EQ(shown_class, QStringLiteral("TGauge"));
   EXPECT_EQ(shown_default, QStringLiteral("clRed"));
   EXPECT_TRUE(shown_read);
-  EXPECT_EQ(dialog_->ClassName(), "TGauge");
+  EXPECT_EQ(dialog_->Description().ClassName, "TGauge");
 }
 
-// The Overview's request, typed and confirmed by keys, pasted into the host's editor.
+// The README's example request, typed and confirmed by keys, pasted into the host's editor.
 TEST_F(PropertyDialog, TypedDescriptionIsWhatTheVerbsPasteAtTheCaret) {
   TEditWindow window;
   window.Editor()->setPlainText(QStringLiteral("unit"));
@@ -360,11 +361,11 @@ TEST_F(PropertyDialog, TypedDescriptionIsWhatTheVerbsPasteAtTheCaret) {
   });
   EXPECT_EQ(run.result, QDialog::Accepted);
 
-  const auto paste = [&](void (*verb)(const PropertyDescription&)) {
-    EmptyTextBuffer();
-    verb(*dialog_);
-    DeliverText();
-    return std::string(TextBuffer);
+  const auto paste = [&](TextTemplate verb) {
+    GeneratedText text;
+    verb(dialog_->Description(), text);
+    DeliverText(text.Text());
+    return std::string(text.Text());
   };
   EXPECT_EQ(paste(EmitStorageField), "   FColor : TColor;\r\n");
   EXPECT_EQ(paste(EmitPropertyDeclaration),
@@ -406,15 +407,18 @@ std::vector<EditReading> EditReadings() {
 TEST_F(PropertyDialog, EachEditIsReadAsAShortTextOfItsFirst255Characters) {
   const struct {
     const char* edit;
-    ShortText (TQuorvel::*read)() const;
-  } readers[] = {{"ClassName", &TQuorvel::ClassName}, {"PropertyName", &TQuorvel::PropertyName},
-                 {"DataType", &TQuorvel::DataType},   {"ArrayIndex", &TQuorvel::ArrayIndex},
-                 {"Default", &TQuorvel::Default},     {"Index", &TQuorvel::Index}};
+    ShortText PropertyDescription::*read;
+  } readers[] = {{"ClassName", &PropertyDescription::ClassName},
+                 {"PropertyName", &PropertyDescription::PropertyName},
+                 {"DataType", &PropertyDescription::DataType},
+                 {"ArrayIndex", &PropertyDescription::ArrayIndex},
+                 {"Default", &PropertyDescription::Default},
+                 {"Index", &PropertyDescription::Index}};
   for (const EditReading& row : EditReadings()) {
     for (const auto& reader : readers) {
       Edit(reader.edit)->setText(row.held);
       EXPECT_EQ(Edit(reader.edit)->text(), row.held) << row.name << " in " << reader.edit;
-      EXPECT_EQ((dialog_->*reader.read)().ToString(), row.read)
+      EXPECT_EQ((dialog_->Description().*reader.read).ToString(), row.read)
           << row.name << " in " << reader.edit;
     }
   }
@@ -430,8 +434,8 @@ TEST_F(PropertyDialog, ABoxCountsOnlyWhenChecked) {
       box->setTristate(true);
       box->setCheckState(state.state);
     }
-    EXPECT_EQ(dialog_->ReadMethod(), state.counts) << state.state;
-    EXPECT_EQ(dialog_->WriteMethod(), state.counts) << state.state;
+    EXPECT_EQ(dialog_->Description().ReadMethod, state.counts) << state.state;
+    EXPECT_EQ(dialog_->Description().WriteMethod, state.counts) << state.state;
   }
 }
 

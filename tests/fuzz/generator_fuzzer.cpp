@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "generator.h"
@@ -75,34 +76,41 @@ std::string Escaped(const std::string& text) {
   std::abort();
 }
 
-struct Verb {
-  const char* name;
-  void (*emit)(const PropertyDescription&);
-  std::string (*model)(const StoredDescription&);
+// The model of each paste verb, in the order of kPasteVerbs.
+struct Model {
+  std::string (*text)(const StoredDescription&);
   bool needs_a_box;  // produces nothing with both boxes clear
 };
 
-const Verb kVerbs[] = {
-    {"Paste Published", EmitPropertyDeclaration, reference::PropertyDeclaration, false},
-    {"Paste Private", EmitStorageField, reference::StorageField, false},
-    {"Paste Protected", EmitAccessDeclarations, reference::AccessDeclarations, true},
-    {"Paste Method(s)", EmitAccessBodies, reference::AccessBodies, true},
+constexpr Model kModels[] = {
+    {reference::PropertyDeclaration, false},
+    {reference::StorageField, false},
+    {reference::AccessDeclarations, true},
+    {reference::AccessBodies, true},
 };
+static_assert(std::size(kModels) == kPasteVerbs.size());
 
-void CheckVerb(const Verb& verb, const StoredDescription& d) {
-  EmptyTextBuffer();
-  verb.emit(d);
-  const std::string expected = verb.model(d);
-  const std::size_t length = strnlen(TextBuffer, sizeof TextBuffer);
-  if (length > kTextBufferRoom || TextBuffer[kTextBufferRoom] != '\0') {
-    Fail(verb.name, "buffer not zero-terminated within its room",
-         std::string(TextBuffer, sizeof TextBuffer), expected);
+// One buffer for every input, emptied before each verb as the module empties its own, so each
+// verb writes over what the previous one left behind the zero.
+GeneratedText Buffer;
+
+void CheckVerb(const PasteVerb& verb, const Model& model, const StoredDescription& d) {
+  Buffer.Empty();
+  verb.text_template(d.Value(), Buffer);
+  const std::string expected = model.text(d);
+  const char* text = Buffer.Text();
+  const std::size_t length = strnlen(text, GeneratedText::kRoom + 1);
+  if (length > GeneratedText::kRoom) {
+    Fail(verb.caption, "text not zero-terminated within the room",
+         std::string(text, GeneratedText::kRoom + 1), expected);
   }
-  const std::string generated(TextBuffer, length);
-  if (verb.needs_a_box && !d.read_method && !d.write_method && !generated.empty()) {
-    Fail(verb.name, "text with both boxes clear", generated, "");
+  const std::string generated(text, length);
+  if (model.needs_a_box && !d.read_method && !d.write_method && !generated.empty()) {
+    Fail(verb.caption, "text with both boxes clear", generated, "");
   }
-  if (generated != expected) Fail(verb.name, "text differs from the model", generated, expected);
+  if (generated != expected) {
+    Fail(verb.caption, "text differs from the model", generated, expected);
+  }
 }
 
 }  // namespace
@@ -110,6 +118,6 @@ void CheckVerb(const Verb& verb, const StoredDescription& d) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const StoredDescription d = Decode(data, size);
   // In sequence, like a user's verbs: each one starts from the previous verb's leftovers.
-  for (const Verb& verb : kVerbs) CheckVerb(verb, d);
+  for (std::size_t i = 0; i < kPasteVerbs.size(); ++i) CheckVerb(kPasteVerbs[i], kModels[i], d);
   return 0;
 }

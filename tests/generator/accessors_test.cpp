@@ -68,6 +68,13 @@ const AccessCase kAccessCases[] = {
      "\r\nFunction .GetColor : TColor;\r\nBegin\r\n   GetColor := FColor;\r\nEnd;\r\n"
      "\r\nProcedure .SetColor(AColor : TColor);\r\nBegin\r\n   If AColor <> FColor Then\r\n"
      "      Begin\r\n         FColor := AColor;\r\n      End;\r\nEnd;\r\n"},
+    {"ZeroByteInDataTypeEndsEachPieceThere",
+     With(GaugeColor(true, true),
+          [](StoredDescription& d) { d.data_type = std::string("TCo\0lor", 7); }),
+     "   Function GetColor : TCo   Procedure SetColor(AColor : TCo",
+     "\r\nFunction TGauge.GetColor : TCoBegin\r\n   GetColor := FColor;\r\nEnd;\r\n"
+     "\r\nProcedure TGauge.SetColor(AColor : TCoBegin\r\n   If AColor <> FColor Then\r\n"
+     "      Begin\r\n         FColor := AColor;\r\n      End;\r\nEnd;\r\n"},
     {"DefaultIsNotRead",
      With(GaugeColor(true, false), [](StoredDescription& d) { d.default_value = "clRed"; }),
      "   Function GetColor : TColor;\r\n",
@@ -82,7 +89,7 @@ TEST_P(AccessMethods, PasteProtectedAndPasteMethods) {
   EXPECT_EQ(Generate(EmitAccessBodies, c.description), c.bodies);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, AccessMethods, testing::ValuesIn(kAccessCases),
+INSTANTIATE_TEST_SUITE_P(Descriptions, AccessMethods, testing::ValuesIn(kAccessCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Row 5 of "Paste Method(s)" would be 327 characters and is cut to 255; row 6 is 167 and whole.

@@ -54,6 +54,16 @@ const DeclarationCase kDeclarationCases[] = {
      "   Property " + k250.substr(0, 243) + " : TColor Read Get" + k250.substr(0, 246) +
          " Write Set" + k250.substr(0, 245) + ";\r\n",
      "   F" + k250 + " "},
+    // A zero byte ends the text of its piece; the next piece goes on from there.
+    {"ZeroByteInPropertyNameEndsEachPieceThere",
+     With(GaugeColor(false, true),
+          [](StoredDescription& d) { d.property_name = std::string("Co\0lor", 6); }),
+     "   Property Co : TColor Read FCo Write SetCo;\r\n", "   FCo"},
+    // Filled by its length: a text that starts with a zero byte adds its piece, cut at once.
+    {"ArrayIndexStartingWithAZeroIsFilled",
+     With(GaugeColor(false, false),
+          [](StoredDescription& d) { d.array_index = std::string("\0I : Integer", 12); }),
+     "   Property Color[ : TColor Read FColor Write FColor;\r\n", "   FColor : TColor;\r\n"},
     // The private piece passes 255 and loses its tail, line end included.
     {"LongNameAndTypeCutThePrivateLineEnd",
      With(GaugeColor(false, false),
@@ -73,7 +83,7 @@ TEST_P(Declarations, PastePublishedAndPastePrivate) {
   EXPECT_EQ(Generate(EmitStorageField, c.description), c.private_field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, Declarations, testing::ValuesIn(kDeclarationCases),
+INSTANTIATE_TEST_SUITE_P(Descriptions, Declarations, testing::ValuesIn(kDeclarationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,12 +25,14 @@ TEST(ShortText, AssigningKeepsTheFirst255Characters) {
 }
 
 TEST(ShortText, JoiningKeepsTheFirst255CharactersOfTheResult) {
-  const ShortText head(std::string(250, 'a'));
-  const ShortText joined = head + "bcdefgh";
+  ShortText joined(std::string(250, 'a'));
+  joined += "bcdefgh";
   EXPECT_EQ(joined.View(), std::string(250, 'a') + "bcdef");
-  EXPECT_EQ((joined + "more").Length, 255);
-  EXPECT_EQ(ShortText("   F") + ShortText("Color") + " : " + "TColor" + ";\r\n",
-            "   FColor : TColor;\r\n");
+  joined += "more";
+  EXPECT_EQ(joined.Length, 255);
+  ShortText line("   F");
+  for (const char* part : {"Color", " : ", "TColor", ";\r\n"}) line += part;
+  EXPECT_EQ(line, "   FColor : TColor;\r\n");
 }
 
 TEST(ShortText, CarriesAnyByteIncludingZeroAndHighBytes) {
