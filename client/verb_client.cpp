@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 
 #include "client.h"
 #include "delivery.h"
@@ -67,8 +68,15 @@ class TIClient final : public TIVCSClient {
 
   void RunVerb(std::int16_t Index) override {
     EmptyTextBuffer();
-    if (const Verb* verb = VerbAt(Index)) verb->action();
-    if (!TextBufferEmpty()) DeliverText();
+    const Verb* verb = VerbAt(Index);
+    if (verb != nullptr) verb->action();
+    if (TextBufferEmpty()) return;
+    const DeliveryResult delivery = DeliverText();
+    // The host hears nothing back through the slots; the user learns it here.
+    if (delivery != DeliveryResult::Pasted) {
+      std::fprintf(stderr, "quorvel: %s: nothing was pasted: %s.\n",
+                   verb != nullptr ? verb->caption : "Unknown", NothingPastedReason(delivery));
+    }
   }
 };
 

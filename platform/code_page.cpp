@@ -14,12 +14,19 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char ToAnsi(char32_t code) {
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+constexpr int kNoByte = -1;
+
+int AnsiByte(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == code) return static_cast<char>(0x80 + i);
+    if (kHighControls[i] == code) return static_cast<int>(0x80 + i);
   }
-  return '?';
+  return kNoByte;
+}
+
+char ToAnsi(char32_t code) {
+  const int byte = AnsiByte(code);
+  return byte == kNoByte ? '?' : static_cast<char>(byte);
 }
 
 }  // namespace
@@ -40,4 +47,12 @@ std::string UnicodeToAnsi(const QString& text) {
   result.reserve(static_cast<std::size_t>(text.size()));
   for (const char32_t code : text.toUcs4()) result.push_back(ToAnsi(code));
   return result;
+}
+
+bool FitsAnsi(const QString& text) {
+  // A surrogate, paired or not, stands for a character beyond the code page's reach.
+  for (const QChar c : text) {
+    if (c.isSurrogate() || AnsiByte(c.unicode()) == kNoByte) return false;
+  }
+  return true;
 }
