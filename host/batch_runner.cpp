@@ -142,8 +142,9 @@ class BatchPlayer {
     edit->clear();
     edit->insert(text);
     if (edit->text() == text) return {};
-    return QStringLiteral("the %1 edit refuses %2: the add-in's text holds only characters of "
-                          "code page 1252")
+    return QStringLiteral(
+               "the %1 edit refuses %2: the add-in's text holds only characters of "
+               "code page 1252")
         .arg(name, Written(text));
   }
 

@@ -453,8 +453,7 @@ std::vector<InputCase> InputCases() {
       {"TypedPlain", false, QStringLiteral("TGauge"), QStringLiteral("abTGauge"), 0},
       {"TypedCodePage", false, QStringLiteral("Caf\u00e9 \u20ac\u0178"),
        QStringLiteral("abCaf\u00e9 \u20ac\u0178"), 0},
-      {"TypedCyrillic", false, QStringLiteral("\u0426\u0432\u0435\u0442"), QStringLiteral("ab"),
-       4},
+      {"TypedCyrillic", false, QStringLiteral("\u0426\u0432\u0435\u0442"), QStringLiteral("ab"), 4},
       {"TypedEmoji", false, QStringLiteral("x\U0001F600y"), QStringLiteral("abxy"), 1},
       // A control character is no typing at all: the edit ignores the key without a refusal.
       {"TypedControl", false, QStringLiteral("\u0080"), QStringLiteral("ab"), 0},

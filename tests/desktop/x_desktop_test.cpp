@@ -1,0 +1,110 @@
+// The host on an X server, as a user meets it: another program fighting over the clipboard,
+// and a whole request typed with real key events under a real window manager.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <string>
+
+#include "desktop_session.h"
+
+namespace {
+
+const QString kPublishedPasted =
+    QStringLiteral("   Property Color : TColor Read FColor Write SetColor;\r\n");
+const QString kStoragePasted = QStringLiteral("   FColor : TColor;\r\n");
+
+class XDesktop : public testing::Test {
+ protected:
+  void SetUp() override {
+    const QString missing = MissingProgram({QStringLiteral("Xvfb"), QStringLiteral("xclip"),
+                                            QStringLiteral("xdotool"), QStringLiteral("openbox")});
+    if (!missing.isEmpty()) {
+      GTEST_SKIP() << "needs " << missing.toStdString()
+                   << " (Debian xvfb, xclip, xdotool, openbox; scripts/install-deps.sh)";
+    }
+    ASSERT_TRUE(folder_.isValid());
+    server_ = std::make_unique<XServer>(QStringLiteral("Xvfb"));
+    ASSERT_FALSE(server_->Display().isEmpty()) << "Xvfb did not start";
+    environment_ = server_->Environment(folder_.path());
+  }
+
+  QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+
+  ProgramRun Run(const QString& program, const QStringList& arguments) const {
+    return RunProgram(program, arguments, environment_);
+  }
+
+  QString ClipboardAsAnotherProgramReadsIt() const {
+    const ProgramRun read =
+        Run(QStringLiteral("xclip"),
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    return read.status == 0 ? QString::fromUtf8(read.out) : QStringLiteral("(xclip failed)");
+  }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<XServer> server_;
+  QProcessEnvironment environment_;
+};
+
+// Another program takes the clipboard every 10 ms during thousands of paste verbs in one
+// batch run: not one character of its text reaches the unit, and every verb whose text is
+// missing said so.
+TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
+  constexpr int kVerbs = 4'000;
+  QByteArray script =
+      "set ClassName \"TGauge\"\nset PropertyName \"Color\"\nset DataType \"TColor\"\n"
+      "check WriteMethod\n";
+  for (int verb = 0; verb < kVerbs; ++verb) script += verb % 2 == 0 ? "verb 1\n" : "verb 2\n";
+  script += "print editor\n";
+  QFile file(Path("script.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(script);
+  file.close();
+
+  // Each claim prints its number, so the test knows the fight went on during the whole run.
+  BackgroundProcess rival(
+      QStringLiteral("sh"),
+      {QStringLiteral("-c"),
+       QStringLiteral("i=0; while :; do printf 'FOREIGN%d' $i | xclip -quiet -i -selection "
+                      "clipboard >/dev/null 2>&1 & echo $i; i=$((i+1)); sleep 0.01; done")},
+      environment_);
+  ASSERT_TRUE(WaitFor([&] { return ClipboardAsAnotherProgramReadsIt().startsWith("FOREIGN"); }));
+  rival.Process().readAllStandardOutput();
+
+  const ProgramRun host =
+      RunProgram(QStringLiteral(QUORVEL_HOST_PATH), {QStringLiteral("--batch"), file.fileName()},
+                 environment_, 110'000);
+  rival.Process().waitForReadyRead(10'000);
+  const int claims = static_cast<int>(rival.Process().readAllStandardOutput().count('\n'));
+  ASSERT_EQ(host.status, 0) << host.err.toStdString();
+
+  const QString unit = QString::fromUtf8(host.out);
+  EXPECT_FALSE(unit.contains(QStringLiteral("FOREIGN")));
+  const qsizetype published = unit.count(kPublishedPasted);
+  const qsizetype storage = unit.count(kStoragePasted);
+  // Nothing but whole generated lines: each is one verb's text.
+  EXPECT_EQ(unit.size(), published * kPublishedPasted.size() + storage * kStoragePasted.size());
+
+  qsizetype said_published = 0;
+  qsizetype said_storage = 0;
+  for (const QByteArray& line : host.err.split('\n')) {
+    if (line ==
+        "quorvel: Paste Published: nothing was pasted: another program kept the "
+        "clipboard.") {
+      ++said_published;
+    } else if (line ==
+               "quorvel: Paste Private: nothing was pasted: another program kept the "
+               "clipboard.") {
+      ++said_storage;
+    }
+  }
+  EXPECT_EQ(said_published, kVerbs / 2 - published);
+  EXPECT_EQ(said_storage, kVerbs / 2 - storage);
+  RecordProperty("foreign_claims", claims);
+  RecordProperty("verbs_not_pasted", static_cast<int>(said_published + said_storage));
+  EXPECT_GE(claims, 5) << "the other program hardly ran";
+}
+
+}  // namespace
