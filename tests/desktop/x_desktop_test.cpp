@@ -107,4 +107,99 @@ TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
   EXPECT_GE(claims, 5) << "the other program hardly ran";
 }
 
+// The example unit with the storage field pasted in its private section.
+QByteArray ExampleUnitWithStorageField() {
+  QFile example(QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas"));
+  if (!example.open(QIODevice::ReadOnly)) return {};
+  QByteArray unit = example.readAll();
+  return unit.replace("Private\r\nProtected\r\n",
+                      "Private\r\n   FColor : TColor;\r\nProtected\r\n");
+}
+
+// The whole request by keys, under openbox: open Set Properties from the Extensions menu, type
+// the example description, Enter, caret into the private section, Paste Private from the menu,
+// save. The unit on disk and the clipboard as another program reads it must both be right.
+TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
+  const QString unit_path = Path("gauges.pas");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas"), unit_path));
+  QFile::setPermissions(unit_path, QFile::ReadOwner | QFile::WriteOwner);
+
+  BackgroundProcess window_manager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
+                                   environment_);
+  // The desktop number is the window manager's to give: once it answers, openbox runs.
+  ASSERT_TRUE(WaitFor([&] {
+    return Run(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).status == 0;
+  })) << "openbox did not start";
+
+  BackgroundProcess host(QStringLiteral(QUORVEL_HOST_PATH), {unit_path}, environment_);
+  const auto xdotool = [&](const QStringList& arguments) {
+    return Run(QStringLiteral("xdotool"), arguments);
+  };
+  const auto visible_window = [&](const QString& title) {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), title});
+  };
+  const auto keys = [&](const QStringList& names) {
+    return xdotool(
+               QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
+               names)
+               .status == 0;
+  };
+
+  ProgramRun editor;
+  ASSERT_TRUE(WaitFor([&] {
+    editor = visible_window(QStringLiteral("^gauges\\.pas - Quorvel Host$"));
+    return editor.status == 0;
+  })) << "the editor window did not appear";
+  const QString editor_window = QString::fromLatin1(editor.out.split('\n').first());
+  ASSERT_EQ(
+      xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor_window}).status,
+      0);
+
+  // Alt+X opens "E&xtensions" with its first item, Set Properties..., current.
+  ASSERT_TRUE(keys({QStringLiteral("alt+x"), QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitFor([&] { return visible_window(QStringLiteral("^Quorvel$")).status == 0; }))
+      << "the property dialog did not appear";
+  // The focus starts on Read Method: Tab to Write Method, check it, Tab on to the edits.
+  ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab")}));
+  for (const char* text : {"TGauge", "Color", "TColor"}) {
+    ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QString::fromLatin1(text)})
+                  .status,
+              0);
+    ASSERT_TRUE(keys({QStringLiteral("Tab")}));
+  }
+  ASSERT_TRUE(keys({QStringLiteral("shift+Tab"), QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitFor([&] { return visible_window(QStringLiteral("^Quorvel$")).status != 0; }))
+      << "Enter did not close the property dialog";
+
+  // Line 14 of the unit, "Protected", right after "Private".
+  QStringList to_private = {QStringLiteral("ctrl+Home")};
+  for (int line = 1; line < 14; ++line) to_private << QStringLiteral("Down");
+  ASSERT_TRUE(keys(to_private));
+  // Paste Private is the third item of the menu.
+  ASSERT_TRUE(keys({QStringLiteral("alt+x"), QStringLiteral("Down"), QStringLiteral("Down"),
+                    QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitFor([&] {
+    return xdotool({QStringLiteral("getwindowname"), editor_window}).out.startsWith("gauges.pas*");
+  })) << "nothing was pasted";
+  ASSERT_TRUE(keys({QStringLiteral("ctrl+s")}));
+
+  const QByteArray expected = ExampleUnitWithStorageField();
+  QByteArray saved;
+  const bool saved_in_time = WaitFor([&] {
+    QFile file(unit_path);
+    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return saved == expected;
+  });
+  EXPECT_TRUE(saved_in_time) << saved.toStdString();
+  EXPECT_EQ(ClipboardAsAnotherProgramReadsIt(), kStoragePasted);
+
+  ASSERT_TRUE(keys({QStringLiteral("ctrl+q")}));
+  ASSERT_TRUE(host.Process().waitForFinished(30'000));
+  const QByteArray errors = host.Process().readAllStandardError();
+  EXPECT_EQ(host.Process().exitCode(), 0) << errors.toStdString();
+  EXPECT_FALSE(errors.contains("nothing was pasted")) << errors.toStdString();
+}
+
 }  // namespace
