@@ -4,9 +4,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+  qt6-base-dev qt6-base-private-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev
   fonts-dejavu-core
   binutils xvfb xauth xclip fp-compiler
+  openbox xdotool sway wtype wl-clipboard qt6-wayland
   clang libclang-rt-14-dev libbenchmark-dev
 )
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "desktop_session.h"
+#include "example_request.h"
 
 namespace {
 
 const QString kPublishedPasted =
     QStringLiteral("   Property Color : TColor Read FColor Write SetColor;\r\n");
-const QString kStoragePasted = QStringLiteral("   FColor : TColor;\r\n");
+const QString kStoragePasted = QString::fromLatin1(kStorageFieldPasted);
 
 class XDesktop : public testing::Test {
  protected:
@@ -107,21 +108,12 @@ TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
   EXPECT_GE(claims, 5) << "the other program hardly ran";
 }
 
-// The example unit with the storage field pasted in its private section.
-QByteArray ExampleUnitWithStorageField() {
-  QFile example(QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas"));
-  if (!example.open(QIODevice::ReadOnly)) return {};
-  QByteArray unit = example.readAll();
-  return unit.replace("Private\r\nProtected\r\n",
-                      "Private\r\n   FColor : TColor;\r\nProtected\r\n");
-}
-
 // The whole request by keys, under openbox: open Set Properties from the Extensions menu, type
 // the example description, Enter, caret into the private section, Paste Private from the menu,
 // save. The unit on disk and the clipboard as another program reads it must both be right.
 TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   const QString unit_path = Path("gauges.pas");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas"), unit_path));
+  ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), unit_path));
   QFile::setPermissions(unit_path, QFile::ReadOwner | QFile::WriteOwner);
 
   BackgroundProcess window_manager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
@@ -173,9 +165,8 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(WaitFor([&] { return visible_window(QStringLiteral("^Quorvel$")).status != 0; }))
       << "Enter did not close the property dialog";
 
-  // Line 14 of the unit, "Protected", right after "Private".
   QStringList to_private = {QStringLiteral("ctrl+Home")};
-  for (int line = 1; line < 14; ++line) to_private << QStringLiteral("Down");
+  for (int line = 1; line < kLineAfterPrivate; ++line) to_private << QStringLiteral("Down");
   ASSERT_TRUE(keys(to_private));
   // Paste Private is the third item of the menu.
   ASSERT_TRUE(keys({QStringLiteral("alt+x"), QStringLiteral("Down"), QStringLiteral("Down"),
@@ -193,7 +184,7 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
     return saved == expected;
   });
   EXPECT_TRUE(saved_in_time) << saved.toStdString();
-  EXPECT_EQ(ClipboardAsAnotherProgramReadsIt(), kStoragePasted);
+  EXPECT_EQ(ClipboardAsAnotherProgramReadsIt(), QString::fromLatin1(kStorageFieldPasted));
 
   ASSERT_TRUE(keys({QStringLiteral("ctrl+q")}));
   ASSERT_TRUE(host.Process().waitForFinished(30'000));
