@@ -83,8 +83,10 @@ void TApplication::Own(std::unique_ptr<QObject> component) {
 }
 
 void TClipboard::SetTextBuf(const char* text) {
+  own_bytes_ = text == nullptr ? "" : text;
+  own_text_ = AnsiToUnicode(own_bytes_);
   auto data = std::make_unique<QMimeData>();
-  data->setText(AnsiToUnicode(text == nullptr ? "" : text));
+  data->setText(own_text_);
   own_data_ = data.get();
   QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
 }
@@ -100,7 +102,7 @@ bool TClipboard::HoldsText(const char* text) const {
   // The pointer alone could be a later object at a freed address, so the text is compared too.
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (data == nullptr || data != own_data_) return false;
-  return data->text() == AnsiToUnicode(text == nullptr ? "" : text);
+  return own_bytes_ == (text == nullptr ? "" : text) && data->text() == own_text_;
 }
 
 void TClipboard::CatchUp() {

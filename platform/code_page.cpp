@@ -32,12 +32,13 @@ char ToAnsi(char32_t code) {
 }  // namespace
 
 QString AnsiToUnicode(std::string_view text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(text.size()));
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool high_control = byte >= 0x80 && byte < 0xA0;
-    result.append(QChar(high_control ? kHighControls[byte - 0x80] : char16_t{byte}));
+  // Outside 0x80 to 0x9F the code page is Latin-1, which Qt converts fast; then the few
+  // characters of that range are put right.
+  QString result = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80 && byte < 0xA0)
+      result[static_cast<qsizetype>(i)] = QChar(kHighControls[byte - 0x80]);
   }
   return result;
 }

@@ -10,7 +10,10 @@
 
 xcb_connection_t* XConnection() {
   const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (application == nullptr) return nullptr;
+  // The name first: resolving the native interface costs more than the rest of the check.
+  if (application == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return nullptr;
+  }
   const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
   return x11 == nullptr ? nullptr : x11->connection();
 }

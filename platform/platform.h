@@ -2,6 +2,7 @@
 // built over Qt. The names are the ones the add-in code uses; a window handle is a widget.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,7 +10,6 @@
 
 class QMimeData;
 class QObject;
-class QString;
 class QWidget;
 struct xcb_connection_t;
 
@@ -91,7 +91,10 @@ class TClipboard {
   virtual void CatchUp();
 
  private:
-  const QMimeData* own_data_ = nullptr;  // what SetTextBuf put there; Qt owns it
+  // What SetTextBuf put there last; Qt owns the data.
+  const QMimeData* own_data_ = nullptr;
+  std::string own_bytes_;
+  QString own_text_;
 };
 
 // While one lives, no other program can change who owns the clipboard. On X11 it grabs the

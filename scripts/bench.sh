@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks, and runs them (extra arguments go to
-# Google Benchmark, e.g. --benchmark_filter=paste_methods).
+# Google Benchmark, e.g. --benchmark_filter=paste_methods): all of them on Qt's offscreen
+# platform, then the paste verbs once more on a real X server (Xvfb, Qt's xcb platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build-bench -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF >/dev/null
 cmake --build build-bench --target quorvel_bench -j"$(nproc)"
-exec build-bench/bin/quorvel_bench --benchmark_repetitions=5 --benchmark_display_aggregates_only=true "$@"
+bench=(build-bench/bin/quorvel_bench --benchmark_repetitions=5
+       --benchmark_display_aggregates_only=true)
+
+echo "== Qt's offscreen platform"
+QT_QPA_PLATFORM=offscreen "${bench[@]}" "$@"
+echo "== Xvfb, Qt's xcb platform"
+xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
+  "${bench[@]}" --benchmark_filter=verb_beside_bare "$@"
