@@ -46,7 +46,12 @@ QString AnsiToUnicode(std::string_view text) {
 std::string UnicodeToAnsi(const QString& text) {
   std::string result;
   result.reserve(static_cast<std::size_t>(text.size()));
-  for (const char32_t code : text.toUcs4()) result.push_back(ToAnsi(code));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    // A surrogate pair is one character, and no surrogate has a place in the code page.
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    result.push_back(c.isSurrogate() ? '?' : ToAnsi(c.unicode()));
+  }
   return result;
 }
 

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "desktop_session.h"
+
 inline constexpr char kExampleUnitPath[] = QUORVEL_SOURCE_DIR "/examples/gauges.pas";
 inline constexpr char kStorageFieldPasted[] = "   FColor : TColor;\r\n";
 // Line 14 of the example unit, "Protected", right after "Private".
@@ -16,4 +18,17 @@ inline QByteArray ExampleUnitWithStorageField() {
   QByteArray unit = example.readAll();
   return unit.replace("Private\r\nProtected\r\n",
                       "Private\r\n   FColor : TColor;\r\nProtected\r\n");
+}
+
+// What the unit at path holds once it holds the example unit with the storage field, or at the
+// end of the wait.
+inline QByteArray WaitForSavedUnit(const QString& path) {
+  const QByteArray expected = ExampleUnitWithStorageField();
+  QByteArray saved;
+  WaitFor([&] {
+    QFile file(path);
+    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return saved == expected;
+  });
+  return saved;
 }

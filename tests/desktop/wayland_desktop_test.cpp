@@ -260,14 +260,7 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
 
   ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"),
                     QStringLiteral("s"), QStringLiteral("-m"), QStringLiteral("ctrl")}));
-  const QByteArray expected = ExampleUnitWithStorageField();
-  QByteArray saved;
-  const bool saved_in_time = WaitFor([&] {
-    QFile file(unit_path);
-    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return saved == expected;
-  });
-  EXPECT_TRUE(saved_in_time) << saved.toStdString();
+  EXPECT_EQ(WaitForSavedUnit(unit_path).toStdString(), ExampleUnitWithStorageField().toStdString());
 
   // The host is ended rather than quit: Qt 6.4's Wayland platform now and then hangs in its
   // display's teardown at exit, waiting for its event thread.

@@ -176,14 +176,7 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   })) << "nothing was pasted";
   ASSERT_TRUE(keys({QStringLiteral("ctrl+s")}));
 
-  const QByteArray expected = ExampleUnitWithStorageField();
-  QByteArray saved;
-  const bool saved_in_time = WaitFor([&] {
-    QFile file(unit_path);
-    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return saved == expected;
-  });
-  EXPECT_TRUE(saved_in_time) << saved.toStdString();
+  EXPECT_EQ(WaitForSavedUnit(unit_path).toStdString(), ExampleUnitWithStorageField().toStdString());
   EXPECT_EQ(ClipboardAsAnotherProgramReadsIt(), QString::fromLatin1(kStorageFieldPasted));
 
   ASSERT_TRUE(keys({QStringLiteral("ctrl+q")}));
