@@ -22,13 +22,15 @@ inline QByteArray ExampleUnitWithStorageField() {
 
 // What the unit at path holds once it holds the example unit with the storage field, or at the
 // end of the wait.
-inline QByteArray WaitForSavedUnit(const QString& path) {
+inline QByteArray WaitForSavedUnit(const QString& path, int timeout_ms = 30'000) {
   const QByteArray expected = ExampleUnitWithStorageField();
   QByteArray saved;
-  WaitFor([&] {
-    QFile file(path);
-    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return saved == expected;
-  });
+  WaitFor(
+      [&] {
+        QFile file(path);
+        saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return saved == expected;
+      },
+      timeout_ms);
   return saved;
 }

@@ -21,6 +21,9 @@
 
 namespace {
 
+const QString kEditorWindow = QStringLiteral("gauges.pas - Quorvel Host");
+const QString kChangedEditorWindow = QStringLiteral("gauges.pas* - Quorvel Host");
+
 // sway refuses to run as root, so as root the desktop runs as this unprivileged user.
 constexpr char kDesktopUser[] = "quorvel-desktop";
 
@@ -68,8 +71,9 @@ std::optional<QJsonObject> FindNode(const QJsonObject& node,
 // key code means, whichever keymap reads it.
 QStringList SameKeymap() {
   QStringList keys;
-  for (const char* key : {"Shift_L", "Tab", "space", "Return", "Down", "Home", "Escape", "T", "G",
-                          "C", "a", "u", "g", "e", "o", "l", "r", "x", "s"}) {
+  for (const char* key :
+       {"Shift_L", "Tab", "space", "Return", "Down", "Home", "Escape", "T", "G", "C",
+        "a",       "u",   "g",     "e",      "o",    "l",    "r",      "x", "s", "z"}) {
     keys << QStringLiteral("-p") << QString::fromLatin1(key);
   }
   return keys;
@@ -199,14 +203,58 @@ class WaylandDesktop : public testing::Test {
     return RunAsDesktopUser(QStringLiteral("wtype"), SameKeymap() + keys).status == 0;
   }
 
+  bool Sway(const QString& command) const {
+    return RunAsDesktopUser(QStringLiteral("swaymsg"), {command}).status == 0;
+  }
+
+  // Qt makes a window active only after a round trip that follows the keyboard's arrival, and
+  // shortcuts (Alt+X, Ctrl+S) act only in the active window; typed text does not wait for it.
+  // So: type a character, wait for the title's mark of a changed unit, take it back with
+  // Ctrl+Z (a shortcut, pressed again until it acts), wait for the mark to go.
+  bool WaitUntilShortcutsReachTheEditor() const {
+    if (!Keys({QStringLiteral("x")})) return false;
+    if (!WaitForFocus(kChangedEditorWindow)) return false;
+    for (int press = 0; press < 5; ++press) {
+      if (!Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"),
+                 QStringLiteral("z"), QStringLiteral("-m"), QStringLiteral("ctrl")})) {
+        return false;
+      }
+      if (WaitFor([&] { return FocusedWindow() == kEditorWindow; }, 3'000)) return true;
+    }
+    return false;
+  }
+
+  // When a menu's popup closes, the keyboard comes back to the editor, but we saw its shortcuts
+  // stay dead there (Qt 6.4 did not make the window active again). A trip to another workspace
+  // and back gives the keyboard to the editor afresh.
+  bool GiveTheKeyboardBack() const {
+    return Sway(QStringLiteral("workspace 2")) && WaitForFocus(QStringLiteral("2")) &&
+           Sway(QStringLiteral("workspace 1")) &&
+           WaitFor([&] { return FocusedWindow().startsWith(QStringLiteral("gauges.pas")); });
+  }
+
+  // After a menu pick that did not take: closes any menu still open and takes back whatever a
+  // stray key did to the unit, until the editor is as it was.
+  bool PutTheEditorBack() const {
+    if (!Keys({QStringLiteral("-k"), QStringLiteral("Escape"), QStringLiteral("-k"),
+               QStringLiteral("Escape")}) ||
+        !GiveTheKeyboardBack()) {
+      return false;
+    }
+    for (int press = 0; press < 5 && FocusedWindow() != kEditorWindow; ++press) {
+      Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"), QStringLiteral("z"),
+            QStringLiteral("-m"), QStringLiteral("ctrl")});
+      WaitFor([&] { return FocusedWindow() == kEditorWindow; }, 3'000);
+    }
+    return FocusedWindow() == kEditorWindow && WaitUntilShortcutsReachTheEditor();
+  }
+
   QTemporaryDir folder_;
   Account account_{};
   std::unique_ptr<BackgroundProcess> sway_;
   QString wayland_display_;
   QString sway_socket_;
 };
-
-const QString kEditorWindow = QStringLiteral("gauges.pas - Quorvel Host");
 
 // The whole request by keys: open Set Properties from the Extensions menu, type the example
 // description, Enter, caret into the private section, Paste Private from the menu, save. The
@@ -226,11 +274,19 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(WaitForFocus(kEditorWindow)) << "the editor window did not get the focus: "
                                            << host->Process().readAllStandardError().toStdString();
 
-  // Alt+X opens "E&xtensions" with its first item, Set Properties..., current.
-  ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("-k"),
-                    QStringLiteral("x"), QStringLiteral("-m"), QStringLiteral("alt"),
-                    QStringLiteral("-k"), QStringLiteral("Return")}));
-  ASSERT_TRUE(WaitForFocus(QStringLiteral("Quorvel"))) << "the property dialog did not appear";
+  // Alt+X opens "E&xtensions" with its first item, Set Properties..., current. A pick that did
+  // not take (we saw it now and then) is undone and made again.
+  bool dialog_shown = false;
+  for (int pick = 0; pick < 3 && !dialog_shown; ++pick) {
+    ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("-k"),
+                      QStringLiteral("x"), QStringLiteral("-m"), QStringLiteral("alt"),
+                      QStringLiteral("-k"), QStringLiteral("Return")}));
+    dialog_shown = WaitFor([&] { return FocusedWindow() == QStringLiteral("Quorvel"); }, 10'000);
+    if (!dialog_shown) {
+      ASSERT_TRUE(PutTheEditorBack());
+    }
+  }
+  ASSERT_TRUE(dialog_shown) << "the property dialog did not appear";
   // The focus starts on Read Method: Tab to Write Method, check it, Tab on to the edits.
   ASSERT_TRUE(Keys({QStringLiteral("-k"), QStringLiteral("Tab"), QStringLiteral("-k"),
                     QStringLiteral("space"), QStringLiteral("-k"), QStringLiteral("Tab"),
@@ -238,6 +294,7 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
                     QStringLiteral("Color"), QStringLiteral("-k"), QStringLiteral("Tab"),
                     QStringLiteral("TColor"), QStringLiteral("-k"), QStringLiteral("Return")}));
   ASSERT_TRUE(WaitForFocus(kEditorWindow)) << "Enter did not close the property dialog";
+  ASSERT_TRUE(WaitUntilShortcutsReachTheEditor());
 
   QStringList keys = {QStringLiteral("-M"),   QStringLiteral("ctrl"), QStringLiteral("-k"),
                       QStringLiteral("Home"), QStringLiteral("-m"),   QStringLiteral("ctrl")};
@@ -250,17 +307,31 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   for (const char* key : {"Down", "Down", "Return"}) {
     keys << QStringLiteral("-k") << QString::fromLatin1(key);
   }
-  ASSERT_TRUE(Keys(keys));
-  ASSERT_TRUE(WaitForFocus(QStringLiteral("gauges.pas* - Quorvel Host"))) << "nothing was pasted";
-
-  const ProgramRun clipboard =
-      RunAsDesktopUser(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")});
+  // The pick took when the unit changed and another program reads the verb's text from the
+  // clipboard; otherwise it is undone and made again.
+  ProgramRun clipboard;
+  for (int pick = 0; pick < 3 && clipboard.out != kStorageFieldPasted; ++pick) {
+    if (pick > 0) {
+      ASSERT_TRUE(PutTheEditorBack());
+    }
+    ASSERT_TRUE(Keys(keys));
+    if (!WaitFor([&] { return FocusedWindow() == kChangedEditorWindow; }, 10'000)) continue;
+    clipboard = RunAsDesktopUser(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")});
+  }
   EXPECT_EQ(clipboard.status, 0) << clipboard.err.toStdString();
-  EXPECT_EQ(clipboard.out.toStdString(), kStorageFieldPasted);
+  ASSERT_EQ(clipboard.out.toStdString(), kStorageFieldPasted);
 
-  ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"),
-                    QStringLiteral("s"), QStringLiteral("-m"), QStringLiteral("ctrl")}));
-  EXPECT_EQ(WaitForSavedUnit(unit_path).toStdString(), ExampleUnitWithStorageField().toStdString());
+  // Ctrl+S is pressed again until the unit is saved: a key that comes too early is dropped and
+  // changes nothing.
+  ASSERT_TRUE(GiveTheKeyboardBack());
+  QByteArray saved;
+  for (int press = 0; press < 3 && saved != ExampleUnitWithStorageField(); ++press) {
+    ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"),
+                      QStringLiteral("s"), QStringLiteral("-m"), QStringLiteral("ctrl")}));
+    saved = WaitForSavedUnit(unit_path, 5'000);
+  }
+  EXPECT_EQ(saved.toStdString(), ExampleUnitWithStorageField().toStdString())
+      << "focused: " << FocusedWindow().toStdString();
 
   // The host is ended rather than quit: Qt 6.4's Wayland platform now and then hangs in its
   // display's teardown at exit, waiting for its event thread.

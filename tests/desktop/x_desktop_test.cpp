@@ -121,7 +121,9 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   // The desktop number is the window manager's to give: once it answers, openbox runs.
   ASSERT_TRUE(WaitFor([&] {
     return Run(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).status == 0;
-  })) << "openbox did not start";
+  })) << "openbox did not start: "
+      << (window_manager.Process().state() == QProcess::NotRunning ? "it ended, " : "it runs, ")
+      << window_manager.Process().readAllStandardError().toStdString();
 
   BackgroundProcess host(QStringLiteral(QUORVEL_HOST_PATH), {unit_path}, environment_);
   const auto xdotool = [&](const QStringList& arguments) {
