@@ -91,12 +91,6 @@ void TClipboard::SetTextBuf(const char* text) {
   QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
 }
 
-std::string TClipboard::AsText() const {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (data == nullptr || !data->hasText()) return {};
-  return UnicodeToAnsi(data->text());
-}
-
 bool TClipboard::HoldsText(const char* text) const {
   // One question to the display server: its owner is this process, holding this object's data.
   // The pointer alone could be a later object at a freed address, so the text is compared too.

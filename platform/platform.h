@@ -80,8 +80,6 @@ class TClipboard {
   // Puts the zero-terminated 8-bit text on the clipboard as plain text. Setting it replaces
   // every format the clipboard held, so nothing is emptied first.
   virtual void SetTextBuf(const char* text);
-  // The clipboard's plain text in 8-bit form; empty when it holds no text.
-  virtual std::string AsText() const;
   // Whether the clipboard still holds, from this object, exactly the text: asks the display
   // server who owns it. Under a ClipboardLock a paste then sees what this saw.
   virtual bool HoldsText(const char* text) const;

@@ -19,6 +19,15 @@ inline QByteArray ReadAtLeast(QProcess& process, qsizetype size) {
   return read;
 }
 
+// Reads from the process until it has printed a whole line, or ends, or goes quiet.
+inline QByteArray ReadLine(QProcess& process) {
+  QByteArray read = process.readAllStandardOutput();
+  while (!read.contains('\n') && process.waitForReadyRead(60'000)) {
+    read += process.readAllStandardOutput();
+  }
+  return read.left(read.indexOf('\n'));
+}
+
 // Polls the condition until it holds, for at most timeout_ms; Qt's events are served meanwhile.
 inline bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 30'000) {
   return QTest::qWaitFor(condition, timeout_ms);
@@ -89,7 +98,8 @@ class XServer {
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1024x768x24")});
-    const QByteArray number = ReadAtLeast(server_, 2).trimmed();
+    // A whole line: the number may have three digits when many servers run.
+    const QByteArray number = ReadLine(server_).trimmed();
     if (!number.isEmpty()) display_ = QLatin1Char(':') + QString::fromLatin1(number);
   }
   ~XServer() {

@@ -76,6 +76,10 @@ QStringList SameKeymap() {
         "a",       "u",   "g",     "e",      "o",    "l",    "r",      "x", "s", "z"}) {
     keys << QStringLiteral("-p") << QString::fromLatin1(key);
   }
+  // And no modifier held from a run whose release went astray.
+  for (const char* modifier : {"ctrl", "alt", "shift"}) {
+    keys << QStringLiteral("-m") << QString::fromLatin1(modifier);
+  }
   return keys;
 }
 
@@ -207,30 +211,32 @@ class WaylandDesktop : public testing::Test {
     return RunAsDesktopUser(QStringLiteral("swaymsg"), {command}).status == 0;
   }
 
-  // Qt makes a window active only after a round trip that follows the keyboard's arrival, and
-  // shortcuts (Alt+X, Ctrl+S) act only in the active window; typed text does not wait for it.
-  // So: type a character, wait for the title's mark of a changed unit, take it back with
-  // Ctrl+Z (a shortcut, pressed again until it acts), wait for the mark to go.
-  bool WaitUntilShortcutsReachTheEditor() const {
-    if (!Keys({QStringLiteral("x")})) return false;
-    if (!WaitForFocus(kChangedEditorWindow)) return false;
-    for (int press = 0; press < 5; ++press) {
-      if (!Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"),
-                 QStringLiteral("z"), QStringLiteral("-m"), QStringLiteral("ctrl")})) {
-        return false;
-      }
-      if (WaitFor([&] { return FocusedWindow() == kEditorWindow; }, 3'000)) return true;
-    }
-    return false;
-  }
-
-  // When a menu's popup closes, the keyboard comes back to the editor, but we saw its shortcuts
-  // stay dead there (Qt 6.4 did not make the window active again). A trip to another workspace
-  // and back gives the keyboard to the editor afresh.
+  // When a menu's popup or the dialog closes, the keyboard comes back to the editor, but we saw
+  // its shortcuts stay dead there (Qt 6.4 did not make the window active again). A trip to another
+  // workspace and back gives the keyboard to the editor afresh.
   bool GiveTheKeyboardBack() const {
     return Sway(QStringLiteral("workspace 2")) && WaitForFocus(QStringLiteral("2")) &&
            Sway(QStringLiteral("workspace 1")) &&
            WaitFor([&] { return FocusedWindow().startsWith(QStringLiteral("gauges.pas")); });
+  }
+
+  // Qt makes a window active only after a round trip that follows the keyboard's arrival, and
+  // shortcuts (Alt+X, Ctrl+S) act only in the active window; typed text does not wait for it.
+  // So: type a character, wait for the title's mark of a changed unit, take it back with
+  // Ctrl+Z (a shortcut), wait for the mark to go. When Ctrl+Z does not act, the keyboard is
+  // handed back to the editor before it is pressed again.
+  bool WaitUntilShortcutsReachTheEditor() const {
+    if (!Keys({QStringLiteral("x")})) return false;
+    if (!WaitForFocus(kChangedEditorWindow)) return false;
+    for (int press = 0; press < 5; ++press) {
+      if (press > 0 && !GiveTheKeyboardBack()) return false;
+      if (!Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"),
+                 QStringLiteral("z"), QStringLiteral("-m"), QStringLiteral("ctrl")})) {
+        return false;
+      }
+      if (WaitFor([&] { return FocusedWindow() == kEditorWindow; }, 5'000)) return true;
+    }
+    return false;
   }
 
   // After a menu pick that did not take: closes any menu still open and takes back whatever a
@@ -277,7 +283,7 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   // Alt+X opens "E&xtensions" with its first item, Set Properties..., current. A pick that did
   // not take (we saw it now and then) is undone and made again.
   bool dialog_shown = false;
-  for (int pick = 0; pick < 3 && !dialog_shown; ++pick) {
+  for (int pick = 0; pick < 4 && !dialog_shown; ++pick) {
     ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("-k"),
                       QStringLiteral("x"), QStringLiteral("-m"), QStringLiteral("alt"),
                       QStringLiteral("-k"), QStringLiteral("Return")}));
@@ -310,7 +316,7 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   // The pick took when the unit changed and another program reads the verb's text from the
   // clipboard; otherwise it is undone and made again.
   ProgramRun clipboard;
-  for (int pick = 0; pick < 3 && clipboard.out != kStorageFieldPasted; ++pick) {
+  for (int pick = 0; pick < 4 && clipboard.out != kStorageFieldPasted; ++pick) {
     if (pick > 0) {
       ASSERT_TRUE(PutTheEditorBack());
     }

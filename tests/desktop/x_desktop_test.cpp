@@ -29,6 +29,10 @@ class XDesktop : public testing::Test {
     server_ = std::make_unique<XServer>(QStringLiteral("Xvfb"));
     ASSERT_FALSE(server_->Display().isEmpty()) << "Xvfb did not start";
     environment_ = server_->Environment(folder_.path());
+    ASSERT_TRUE(WaitFor([&] {
+      return Run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}).status == 0;
+    })) << "Xvfb does not take connections on "
+        << server_->Display().toStdString();
   }
 
   QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
@@ -116,14 +120,23 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), unit_path));
   QFile::setPermissions(unit_path, QFile::ReadOwner | QFile::WriteOwner);
 
-  BackgroundProcess window_manager(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
-                                   environment_);
-  // The desktop number is the window manager's to give: once it answers, openbox runs.
-  ASSERT_TRUE(WaitFor([&] {
-    return Run(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).status == 0;
-  })) << "openbox did not start: "
-      << (window_manager.Process().state() == QProcess::NotRunning ? "it ended, " : "it runs, ")
-      << window_manager.Process().readAllStandardError().toStdString();
+  // The desktop number is the window manager's to give: once it answers, openbox runs. Under
+  // load we saw openbox fail to open a display that took other clients at the same moment; it
+  // then ends at once, and is started again.
+  std::unique_ptr<BackgroundProcess> window_manager;
+  QByteArray window_manager_said;
+  bool managed = false;
+  for (int start = 0; start < 3 && !managed; ++start) {
+    window_manager = std::make_unique<BackgroundProcess>(
+        QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, environment_);
+    QProcess& openbox = window_manager->Process();
+    WaitFor([&] {
+      managed = Run(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).status == 0;
+      return managed || openbox.state() == QProcess::NotRunning;
+    });
+    window_manager_said += openbox.readAllStandardError();
+  }
+  ASSERT_TRUE(managed) << "openbox did not start: " << window_manager_said.toStdString();
 
   BackgroundProcess host(QStringLiteral(QUORVEL_HOST_PATH), {unit_path}, environment_);
   const auto xdotool = [&](const QStringList& arguments) {
