@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -102,7 +106,7 @@ void FirstLoad(benchmark::State& state) {
   }
 }
 
-// A host editor window with the module loaded and the Overview's description typed into the
+// A host editor window with the module loaded and the README's example request typed into the
 // module's dialog (TGauge, Color, TColor, both boxes).
 class PasteBench {
  public:
@@ -138,17 +142,22 @@ class PasteBench {
   bool ready_ = false;
 };
 
-// One paste verb through the module, timed beside the work it cannot avoid: the same text put on
-// the clipboard and pasted into the same editor directly. The two alternate, so that drift in
-// the machine's load falls on both alike. The reported time is the verb's.
+// One paste verb through the module, timed beside the work it cannot avoid: the same text set
+// on the clipboard with Qt, read back, and pasted into the same editor directly. The two
+// alternate, so that drift in the machine's load falls on both alike. The reported time is
+// the verb's.
 void PasteVerbBesideBare(benchmark::State& state, std::int16_t verb, const char* text) {
   PasteBench bench;
   if (!bench.Ready()) return state.SkipWithError("the module or its dialog is missing");
-  TClipboard clipboard;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString unicode_text = QString::fromLatin1(text);
   const auto run_verb = [&] { bench.Client().RunVerb(verb); };
   const auto run_bare = [&] {
-    clipboard.SetTextBuf(text);
-    SendMessage(bench.Editor(), WM_PASTE, 0, 0);
+    clipboard->setText(unicode_text);
+    const QMimeData* read_back = clipboard->mimeData();
+    if (read_back != nullptr && read_back->text() == unicode_text) {
+      SendMessage(bench.Editor(), WM_PASTE, 0, 0);
+    }
   };
   double verb_seconds = 0;
   double bare_seconds = 0;
@@ -179,6 +188,23 @@ void PasteVerbBesideBare(benchmark::State& state, std::int16_t verb, const char*
   }
 }
 
+// Showing the dialog (verb 0) again and again, closed at once: the resident memory it leaves.
+void ShowDialogRepeatedly(benchmark::State& state) {
+  PasteBench bench;
+  if (!bench.Ready()) return state.SkipWithError("the module or its dialog is missing");
+  QWidget* dialog = FindWindow("TQuorvel", nullptr);
+  const auto show = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->done(0); });
+      bench.Client().RunVerb(0);
+    }
+  };
+  show(1'000);
+  const long before = ResidentKib();
+  for (auto _ : state) show(static_cast<int>(state.range(0)));
+  state.counters["resident_growth_kib"] = static_cast<double>(ResidentKib() - before);
+}
+
 constexpr char kPastePrivateText[] = "   FColor : TColor;\r\n";
 constexpr char kPasteMethodsText[] =
     "\r\nFunction TGauge.GetColor : TColor;\r\nBegin\r\n   GetColor := FColor;\r\nEnd;\r\n"
@@ -204,4 +230,9 @@ void RegisterModuleBenchmarks() {
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("dialog/show_100000_times", ShowDialogRepeatedly)
+      ->Arg(100'000)
+      ->Iterations(1)
+      ->Repetitions(1)
+      ->Unit(benchmark::kMillisecond);
 }

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "client.h"
 #include "delivery.h"
 #include "generator.h"
@@ -53,7 +55,13 @@ class TIClient final : public TIVCSClient {
     } else if (index < kVerbTotal) {
       kPasteVerbs[index - 1].text_template(CurrentDescription(), TextBuffer);
     }
-    if (!TextBuffer.IsEmpty()) DeliverText(TextBuffer.Text());
+    if (TextBuffer.IsEmpty()) return;
+    const DeliveryResult delivery = DeliverText(TextBuffer.Text());
+    // The host hears nothing back through the slots; the user learns it here.
+    if (delivery != DeliveryResult::Pasted) {
+      std::fprintf(stderr, "quorvel: %s: nothing was pasted: %s.\n", kPasteVerbs[index - 1].caption,
+                   NothingPastedReason(delivery));
+    }
   }
 };
 

@@ -2,21 +2,49 @@
 
 #include <cstring>
 
-void DeliverText(const char* text) {
-  TClipboard* clipboard = Clipboard();
-  if (clipboard == nullptr) return;
-  DeliverTextThrough(*clipboard, text);
-}
+namespace {
 
-bool DeliverTextThrough(TClipboard& clipboard, const char* text) {
-  clipboard.SetTextBuf(text);
-  // If another program kept the text off the clipboard, a paste would put whatever it held
-  // before into the user's source.
-  if (clipboard.AsText() != text) return false;
-  HWND editor = FindEditControl();
-  if (editor == nullptr) return false;
+// Sends the paste request if the clipboard still holds the text. The check and the editor's
+// paste each ask the display server who owns the clipboard; the lock keeps the answer the same.
+bool PasteIfHeld(const TClipboard& clipboard, const char* text, HWND editor) {
+  const ClipboardLock lock;
+  if (!clipboard.HoldsText(text)) return false;
   SendMessage(editor, WM_PASTE, 0, 0);
   return true;
+}
+
+}  // namespace
+
+const char* NothingPastedReason(DeliveryResult delivery) {
+  switch (delivery) {
+    case DeliveryResult::NoEditor:
+      return "no editor window is open; the text is on the clipboard";
+    case DeliveryResult::ClipboardRefused:
+      return "another program kept the clipboard";
+    case DeliveryResult::Pasted:
+      break;
+  }
+  return "";
+}
+
+DeliveryResult DeliverText(const char* text) {
+  TClipboard* clipboard = Clipboard();
+  if (clipboard == nullptr) return DeliveryResult::ClipboardRefused;
+  return DeliverTextThrough(*clipboard, text);
+}
+
+DeliveryResult DeliverTextThrough(TClipboard& clipboard, const char* text) {
+  clipboard.SetTextBuf(text);
+  const HWND editor = FindEditControl();
+  bool held = PasteIfHeld(clipboard, text, editor);
+  if (!held) {
+    // Only a verb that lost the clipboard pays for catching up with the display server.
+    clipboard.CatchUp();
+    clipboard.SetTextBuf(text);
+    held = PasteIfHeld(clipboard, text, editor);
+  }
+  if (!held) return DeliveryResult::ClipboardRefused;
+  return editor != nullptr ? DeliveryResult::Pasted : DeliveryResult::NoEditor;
 }
 
 HWND FindEditControl() {

@@ -1,5 +1,6 @@
 #include "propform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
+#include <QWindow>
 #include <limits>
 #include <memory>
 
@@ -58,6 +61,19 @@ constexpr ControlLayout kForm[] = {
 };
 // clang-format on
 
+// Refuses what the module's 8-bit, zero-terminated text cannot carry: characters outside code
+// page 1252, and U+0000, which would end the generated text there. So what an edit shows is
+// always what the verbs generate.
+class AnsiValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int&) const override {
+    if (input.contains(QChar(u'\0')) || !FitsAnsi(input)) return Invalid;
+    return Acceptable;
+  }
+};
+
 // Rounded like the system's MulDiv, so a scaled layout matches the class library's.
 int Scale(int value, int dpi) {
   return (value * dpi + kDesignDpi / 2) / kDesignDpi;
@@ -103,8 +119,13 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget* form) {
     }
     case Kind::CheckBox:
       return new QCheckBox(caption, form);
-    case Kind::Edit:
-      return new QLineEdit(form);
+    case Kind::Edit: {
+      auto* edit = new QLineEdit(form);
+      edit->setValidator(new AnsiValidator(edit));
+      // The desktop's beep for a refused key or paste.
+      QObject::connect(edit, &QLineEdit::inputRejected, edit, [] { QApplication::beep(); });
+      return edit;
+    }
     case Kind::OkButton: {
       auto* button = new QPushButton(CheckMarkGlyph(), caption, form);
       button->setDefault(true);
@@ -151,7 +172,22 @@ TQuorvel::TQuorvel(int logicalDpi) {
 }
 
 int TQuorvel::ShowModal() {
-  return exec();
+  const int result = exec();
+  ForgetFocusTracking();
+  return result;
+}
+
+// Every activation of a window connects its focusObjectChanged signal to the application. When
+// the hidden dialog stays the focus window (no other window took the focus, as in batch runs),
+// the next showing activates it again and adds a connection without dropping the last one:
+// about a hundred bytes per showing, in a window that lives as long as the module. The dialog
+// is hidden now; its next activation connects afresh, and a window that takes the focus from
+// it finds nothing left to disconnect.
+void TQuorvel::ForgetFocusTracking() {
+  if (QWindow* window = windowHandle()) {
+    QObject::disconnect(window, &QWindow::focusObjectChanged, QCoreApplication::instance(),
+                        nullptr);
+  }
 }
 
 ShortText TQuorvel::EditText(EditSlot slot) const {

@@ -33,6 +33,7 @@ class TQuorvel final : public QDialog {
  private:
   enum EditSlot { kClassName, kPropertyName, kDataType, kArrayIndex, kDefault, kIndex, kEdits };
   ShortText EditText(EditSlot slot) const;
+  void ForgetFocusTracking();
 
   std::array<QLineEdit*, kEdits> edits_{};
   QCheckBox* read_method_ = nullptr;

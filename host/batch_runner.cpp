@@ -133,8 +133,15 @@ class BatchPlayer {
   QString SetEdit(const QString& name, const QString& text) {
     QLineEdit* edit = nullptr;
     QString error = FindControl(name, edit);
-    if (error.isEmpty()) edit->setText(text);
-    return error;
+    if (!error.isEmpty()) return error;
+    // Inserted, not set, so that the edit's own check applies as it does to the user's typing.
+    edit->clear();
+    edit->insert(text);
+    if (edit->text() == text) return {};
+    return QStringLiteral(
+               "the %1 edit refuses %2: the add-in's text holds only characters of "
+               "code page 1252")
+        .arg(name, QuotedBatchText(text));
   }
 
   QString SetBox(const QString& name, bool checked) {

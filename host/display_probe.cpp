@@ -19,11 +19,12 @@ std::string Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-bool XServerAnswers(const std::string& display) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
+// The connection when the server answers, else null.
+std::shared_ptr<xcb_connection_t> ConnectToXServer(const std::string& display) {
+  std::shared_ptr<xcb_connection_t> connection(xcb_connect(display.c_str(), nullptr),
+                                               xcb_disconnect);
+  if (xcb_connection_has_error(connection.get()) != 0) return nullptr;
+  return connection;
 }
 
 // As the Wayland client library finds its compositor: a socket at WAYLAND_DISPLAY, relative to
@@ -78,26 +79,30 @@ std::string CannotReach(const std::vector<std::string>& faults) {
 
 }  // namespace
 
-std::string UnreachableDisplay(const std::string& platform) {
+DisplayProbe ProbeDisplay(const std::string& platform) {
   const std::string x_display = Environment("DISPLAY");
   const std::string wayland_display = Environment("WAYLAND_DISPLAY");
+  DisplayProbe probe;
   std::vector<std::string> faults;
   if (!platform.empty()) {
     for (const std::string& name : Split(platform)) {
       if (name == "xcb") {
-        if (XServerAnswers(x_display)) return {};
+        probe.x_connection = ConnectToXServer(x_display);
+        if (probe.x_connection) return probe;
         faults.push_back(NoXServer(x_display));
       } else if (name.rfind("wayland", 0) == 0) {
-        if (CompositorAnswers(wayland_display)) return {};
+        if (CompositorAnswers(wayland_display)) return probe;
         faults.push_back(NoCompositor(wayland_display));
       } else {
-        return {};
+        return probe;
       }
     }
-    return faults.empty() ? std::string() : CannotReach(faults);
+    if (!faults.empty()) probe.fault = CannotReach(faults);
+    return probe;
   }
   if (!x_display.empty()) {
-    if (XServerAnswers(x_display)) return {};
+    probe.x_connection = ConnectToXServer(x_display);
+    if (probe.x_connection) return probe;
     faults.push_back(NoXServer(x_display));
   }
   if (!wayland_display.empty()) {
@@ -109,8 +114,9 @@ std::string UnreachableDisplay(const std::string& platform) {
     } else {
       // Left to itself, Qt would try X and abort there.
       setenv("QT_QPA_PLATFORM", "wayland", 1);
-      return {};
+      return probe;
     }
   }
-  return faults.empty() ? std::string() : CannotReach(faults);
+  if (!faults.empty()) probe.fault = CannotReach(faults);
+  return probe;
 }

@@ -173,11 +173,13 @@ int main(int argc, char* argv[]) {
         stderr);
     return kCannotStart;
   }
-  if (const std::string fault = UnreachableDisplay(RequestedPlatform(argc, argv)); !fault.empty()) {
-    std::fprintf(stderr, "%s\n", fault.c_str());
+  DisplayProbe probe = ProbeDisplay(RequestedPlatform(argc, argv));
+  if (!probe.fault.empty()) {
+    std::fprintf(stderr, "%s\n", probe.fault.c_str());
     return kCannotStart;
   }
   QApplication application(argc, argv);
+  probe.x_connection.reset();  // Qt holds its own now
   QApplication::setApplicationName(QStringLiteral("Quorvel Host"));
   // Ties the windows to the menu entry on desktops that group windows by it (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));

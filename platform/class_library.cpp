@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <vector>
 
+#include "display_server_p.h"
 #include "platform.h"
 
 namespace {
@@ -82,15 +83,24 @@ void TApplication::Own(std::unique_ptr<QObject> component) {
 }
 
 void TClipboard::SetTextBuf(const char* text) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(AnsiToUnicode(text == nullptr ? "" : text));
+  own_bytes_ = text == nullptr ? "" : text;
+  own_text_ = AnsiToUnicode(own_bytes_);
+  auto data = std::make_unique<QMimeData>();
+  data->setText(own_text_);
+  own_data_ = data.get();
+  QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
 }
 
-std::string TClipboard::AsText() const {
+bool TClipboard::HoldsText(const char* text) const {
+  // One question to the display server: its owner is this process, holding this object's data.
+  // The pointer alone could be a later object at a freed address, so the text is compared too.
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (data == nullptr || !data->hasText()) return {};
-  return UnicodeToAnsi(data->text());
+  if (data == nullptr || data != own_data_) return false;
+  return own_bytes_ == (text == nullptr ? "" : text) && data->text() == own_text_;
+}
+
+void TClipboard::CatchUp() {
+  CatchUpWithDisplayServer();
 }
 
 void StartClassLibrary() {

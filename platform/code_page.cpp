@@ -14,23 +14,31 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char ToAnsi(char32_t code) {
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+constexpr int kNoByte = -1;
+
+int AnsiByte(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == code) return static_cast<char>(0x80 + i);
+    if (kHighControls[i] == code) return static_cast<int>(0x80 + i);
   }
-  return '?';
+  return kNoByte;
+}
+
+char ToAnsi(char32_t code) {
+  const int byte = AnsiByte(code);
+  return byte == kNoByte ? '?' : static_cast<char>(byte);
 }
 
 }  // namespace
 
 QString AnsiToUnicode(std::string_view text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(text.size()));
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool high_control = byte >= 0x80 && byte < 0xA0;
-    result.append(QChar(high_control ? kHighControls[byte - 0x80] : char16_t{byte}));
+  // Outside 0x80 to 0x9F the code page is Latin-1, which Qt converts fast; then the few
+  // characters of that range are put right.
+  QString result = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80 && byte < 0xA0)
+      result[static_cast<qsizetype>(i)] = QChar(kHighControls[byte - 0x80]);
   }
   return result;
 }
@@ -38,6 +46,19 @@ QString AnsiToUnicode(std::string_view text) {
 std::string UnicodeToAnsi(const QString& text) {
   std::string result;
   result.reserve(static_cast<std::size_t>(text.size()));
-  for (const char32_t code : text.toUcs4()) result.push_back(ToAnsi(code));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    // A surrogate pair is one character, and no surrogate has a place in the code page.
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    result.push_back(c.isSurrogate() ? '?' : ToAnsi(c.unicode()));
+  }
   return result;
+}
+
+bool FitsAnsi(const QString& text) {
+  // A surrogate, paired or not, stands for a character beyond the code page's reach.
+  for (const QChar c : text) {
+    if (c.isSurrogate() || AnsiByte(c.unicode()) == kNoByte) return false;
+  }
+  return true;
 }

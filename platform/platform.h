@@ -2,14 +2,16 @@
 // built over Qt. The names are the ones the add-in code uses; a window handle is a widget.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class QMimeData;
 class QObject;
-class QString;
 class QWidget;
+struct xcb_connection_t;
 
 // --- Window manager -------------------------------------------------------------------------
 
@@ -41,6 +43,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 QString AnsiToUnicode(std::string_view text);
 // A character the code page cannot hold becomes '?'.
 std::string UnicodeToAnsi(const QString& text);
+// Whether every character of the text has a place in the code page.
+bool FitsAnsi(const QString& text);
 
 // --- Class library objects ------------------------------------------------------------------
 
@@ -73,10 +77,36 @@ class TClipboard {
   TClipboard(const TClipboard&) = delete;
   TClipboard& operator=(const TClipboard&) = delete;
 
-  // Empties the clipboard and puts the zero-terminated 8-bit text on it as plain text.
+  // Puts the zero-terminated 8-bit text on the clipboard as plain text. Setting it replaces
+  // every format the clipboard held, so nothing is emptied first.
   virtual void SetTextBuf(const char* text);
-  // The clipboard's plain text in 8-bit form; empty when it holds no text.
-  virtual std::string AsText() const;
+  // Whether the clipboard still holds, from this object, exactly the text: asks the display
+  // server who owns it. Under a ClipboardLock a paste then sees what this saw.
+  virtual bool HoldsText(const char* text) const;
+  // Another program's claim can leave this process's idea of the display server's time behind
+  // it, and the server then refuses every later claim as too old. Catches up, so that the next
+  // SetTextBuf takes the clipboard back.
+  virtual void CatchUp();
+
+ private:
+  // What SetTextBuf put there last; Qt owns the data.
+  const QMimeData* own_data_ = nullptr;
+  std::string own_bytes_;
+  QString own_text_;
+};
+
+// While one lives, no other program can change who owns the clipboard. On X11 it grabs the
+// display server, so keep it short and never wait on another program meanwhile. Elsewhere the
+// owner this process sees changes only when it dispatches events, so it does nothing.
+class ClipboardLock {
+ public:
+  ClipboardLock();
+  ~ClipboardLock();
+  ClipboardLock(const ClipboardLock&) = delete;
+  ClipboardLock& operator=(const ClipboardLock&) = delete;
+
+ private:
+  xcb_connection_t* grabbed_ = nullptr;
 };
 
 // The class library's start-up and exit chain: the application object (hints on), then the

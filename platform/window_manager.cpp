@@ -10,9 +10,16 @@
 namespace {
 
 QByteArray WindowClassOf(const QWidget* window) {
-  const QVariant property = window->property(kWindowClassProperty);
-  if (property.isValid()) return property.toByteArray();
-  return QByteArray(window->metaObject()->className());
+  // The class is only ever set as a dynamic property. Most widgets have none, and asking for a
+  // property by name first searches every declared one, up the whole class chain.
+  if (!window->dynamicPropertyNames().isEmpty()) {
+    const QVariant property = window->property(kWindowClassProperty);
+    if (property.isValid()) return property.toByteArray();
+  }
+  // The meta-object's name lives as long as the program: no copy needed.
+  return QByteArray::fromRawData(
+      window->metaObject()->className(),
+      static_cast<qsizetype>(std::strlen(window->metaObject()->className())));
 }
 
 // Top-level windows, the active one first: Qt keeps no Z-order, so activation stands in for it.
@@ -42,14 +49,21 @@ HWND NextSibling(HWND window) {
   return *std::next(at);
 }
 
+bool IsWindowOf(const QWidget* window, const char* className, const char* windowName) {
+  if (WindowClassOf(window) != className) return false;
+  return windowName == nullptr || window->windowTitle() == AnsiToUnicode(windowName);
+}
+
 }  // namespace
 
 HWND FindWindow(const char* className, const char* windowName) {
   if (className == nullptr || QApplication::instance() == nullptr) return nullptr;
-  for (QWidget* window : TopLevelWindowsInOrder()) {
-    if (WindowClassOf(window) != className) continue;
-    if (windowName != nullptr && window->windowTitle() != AnsiToUnicode(windowName)) continue;
-    return window;
+  // The active window comes first in the order; asking it alone spares the walk over every
+  // widget of the process that listing the top-level windows takes.
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && IsWindowOf(active, className, windowName)) return active;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != active && IsWindowOf(window, className, windowName)) return window;
   }
   return nullptr;
 }

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks, and runs them: the Google Benchmark suite
-# (extra arguments go to it, e.g. --benchmark_filter=paste_methods), then opening and saving a
-# 40 MB unit against a plain text widget, as whole processes.
+# Installs what is missing, builds the benchmarks, and runs them (extra arguments go to
+# Google Benchmark, e.g. --benchmark_filter=paste_methods): all of them on Qt's offscreen
+# platform, then the paste verbs once more on a real X server (Xvfb, Qt's xcb platform), then
+# opening and saving a 40 MB unit against a plain text widget, as whole processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build-bench -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF >/dev/null
 cmake --build build-bench --target quorvel_bench quorvel-host plain_text_floor -j"$(nproc)"
-build-bench/bin/quorvel_bench --benchmark_repetitions=5 --benchmark_display_aggregates_only=true "$@"
+bench=(build-bench/bin/quorvel_bench --benchmark_repetitions=5
+       --benchmark_display_aggregates_only=true)
+
+echo "== Qt's offscreen platform"
+QT_QPA_PLATFORM=offscreen "${bench[@]}" "$@"
+echo "== Xvfb, Qt's xcb platform"
+xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
+  "${bench[@]}" --benchmark_filter=verb_beside_bare "$@"
+echo "== Opening and saving a 40 MB unit"
 bench/open_save_bench.sh build-bench

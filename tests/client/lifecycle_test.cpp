@@ -12,20 +12,6 @@
 
 namespace {
 
-// Under AddressSanitizer freed memory is held in quarantine, so resident memory grows without
-// any leak; there LeakSanitizer does the counting instead.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryCounts = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kResidentMemoryCounts = false;
-#else
-constexpr bool kResidentMemoryCounts = true;
-#endif
-#else
-constexpr bool kResidentMemoryCounts = true;
-#endif
-
 bool ModuleMapped() {
   void* handle = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) return false;

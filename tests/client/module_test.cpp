@@ -100,6 +100,32 @@ TEST_F(Module, VerbsWithoutTextLeaveClipboardAndEditorUntouched) {
   client.Dispose();
 }
 
+// The host hears nothing back, so the user is told on standard error, one line per verb. The
+// editor's window is gone before the later verbs: it must not be pasted into.
+TEST(ModuleWithoutEditor, AVerbThatPastesNothingSaysSoOnStandardError) {
+  LoadedModule module;
+  ClientSlots client(module.NewClient());
+  auto window = std::make_unique<TEditWindow>();
+  window->show();
+  testing::internal::CaptureStderr();
+  client.RunVerb(2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(window->Editor()->toPlainText(), QStringLiteral("   F : ;\n"));
+
+  window.reset();
+  testing::internal::CaptureStderr();
+  client.RunVerb(2);
+  client.RunVerb(4);  // no text: nothing to say
+  client.RunVerb(1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "quorvel: Paste Private: nothing was pasted: no editor window is open; the text is "
+            "on the clipboard.\n"
+            "quorvel: Paste Published: nothing was pasted: no editor window is open; the text is "
+            "on the clipboard.\n");
+  EXPECT_EQ(ClipboardText(), QStringLiteral("   Property  :  Read F Write F;\r\n"));
+  client.Dispose();
+}
+
 TEST_F(Module, ClientsAreIndependentAndShareTheModuleState) {
   TIVCSClient* first = module_.NewClient();
   TIVCSClient* second = module_.NewClient();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <memory>
@@ -14,10 +15,24 @@
 
 namespace {
 
-// A clipboard another program holds: the text never arrives.
+// A clipboard another program holds: the text never arrives, however often it is set.
 class RefusingClipboard final : public TClipboard {
  public:
   void SetTextBuf(const char*) override {}
+};
+
+// A clipboard another program took while this process's time stood still: every claim is
+// refused until the time is caught up with.
+class LaggingClipboard final : public TClipboard {
+ public:
+  void SetTextBuf(const char* text) override {
+    ++claims;
+    if (caught_up) TClipboard::SetTextBuf(text);
+  }
+  void CatchUp() override { caught_up = true; }
+
+  int claims = 0;
+  bool caught_up = false;
 };
 
 // A top-level widget whose window class is given by property, and its child windows.
@@ -50,15 +65,31 @@ TEST_F(Delivery, PastesTheClipboardTextAtTheCaretOfTheEditControl) {
   window.Editor()->setPlainText(QStringLiteral("abcd"));
   PutCaret(window.Editor(), 2);
 
-  EXPECT_TRUE(DeliverTextThrough(clipboard_, "   FColor : TColor;\r\n"));
+  EXPECT_EQ(DeliverTextThrough(clipboard_, "   FColor : TColor;\r\n"), DeliveryResult::Pasted);
 
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("   FColor : TColor;\r\n"));
   EXPECT_EQ(window.Editor()->toPlainText(), QStringLiteral("ab   FColor : TColor;\ncd"));
 }
 
 TEST_F(Delivery, WithoutAnEditorWindowTheClipboardIsStillReplaced) {
-  EXPECT_FALSE(DeliverTextThrough(clipboard_, "   F : ;\r\n"));
+  EXPECT_EQ(DeliverTextThrough(clipboard_, "   F : ;\r\n"), DeliveryResult::NoEditor);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("   F : ;\r\n"));
+}
+
+// Every format the clipboard held goes; what stays is the text, as plain text only.
+TEST_F(Delivery, TheClipboardHoldsExactlyTheTextAsPlainText) {
+  auto* rich = new QMimeData();
+  rich->setHtml(QStringLiteral("<b>held</b>"));
+  rich->setText(QStringLiteral("held"));
+  rich->setData(QStringLiteral("application/x-other"), "other");
+  QGuiApplication::clipboard()->setMimeData(rich);
+
+  DeliverTextThrough(clipboard_, "\x80\xE9 caf\xE9\r\n");
+
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->formats(), QStringList{QStringLiteral("text/plain")});
+  EXPECT_EQ(data->text(), QStringLiteral("\u20AC\u00E9 caf\u00E9\r\n"));
 }
 
 TEST_F(Delivery, OnlyADirectChildWithExactlyTheClassIsPastedInto) {
@@ -82,7 +113,9 @@ TEST_F(Delivery, OnlyADirectChildWithExactlyTheClassIsPastedInto) {
     QPlainTextEdit* editor = EditorOfClass(c.child_class, parent);
     PutCaret(editor, 4);
 
-    EXPECT_EQ(DeliverTextThrough(clipboard_, "X\r\n"), c.pasted) << c.name;
+    EXPECT_EQ(DeliverTextThrough(clipboard_, "X\r\n"),
+              c.pasted ? DeliveryResult::Pasted : DeliveryResult::NoEditor)
+        << c.name;
     EXPECT_EQ(editor->toPlainText(), c.pasted ? QStringLiteral("abcdX\n") : QStringLiteral("abcd"))
         << c.name;
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("X\r\n")) << c.name;
@@ -102,11 +135,30 @@ TEST_F(Delivery, ARefusedClipboardSendsNoPaste) {
   window.Editor()->setPlainText(QStringLiteral("abcd"));
   RefusingClipboard refusing;
 
-  EXPECT_FALSE(DeliverTextThrough(refusing, "   F : ;\r\n"));
+  EXPECT_EQ(DeliverTextThrough(refusing, "   F : ;\r\n"), DeliveryResult::ClipboardRefused);
 
   // The editor would otherwise have pasted what the clipboard held before.
   EXPECT_EQ(window.Editor()->toPlainText(), QStringLiteral("abcd"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
+}
+
+TEST_F(Delivery, AClaimRefusedForAnOldTimeIsMadeOnceMoreAfterCatchingUp) {
+  TEditWindow window;
+  LaggingClipboard lagging;
+
+  EXPECT_EQ(DeliverTextThrough(lagging, "   F : ;\r\n"), DeliveryResult::Pasted);
+
+  EXPECT_EQ(lagging.claims, 2);
+  EXPECT_EQ(window.Editor()->toPlainText(), QStringLiteral("   F : ;\n"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("   F : ;\r\n"));
+}
+
+TEST(NothingPasted, SaysWhy) {
+  EXPECT_STREQ(NothingPastedReason(DeliveryResult::Pasted), "");
+  EXPECT_STREQ(NothingPastedReason(DeliveryResult::NoEditor),
+               "no editor window is open; the text is on the clipboard");
+  EXPECT_STREQ(NothingPastedReason(DeliveryResult::ClipboardRefused),
+               "another program kept the clipboard");
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -25,6 +27,7 @@
 #include "generator.h"
 #include "host.h"
 #include "platform.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -436,6 +439,82 @@ TEST_F(PropertyDialog, ABoxCountsOnlyWhenChecked) {
     }
     EXPECT_EQ(dialog_->Description().ReadMethod, state.counts) << state.state;
     EXPECT_EQ(dialog_->Description().WriteMethod, state.counts) << state.state;
+  }
+}
+
+// Typing or pasting into an edit: characters the module's 8-bit text cannot carry are refused,
+// with the desktop's beep, so that what an edit shows is what the verbs generate.
+struct InputCase {
+  const char* name;
+  bool paste;     // pasted with Ctrl+V, or typed as one key event per character
+  QString input;  // a character beyond U+FFFF is one key event, as a keyboard sends it
+  QString shown;  // what the edit then holds, after "ab"
+  int refusals;
+};
+
+std::vector<InputCase> InputCases() {
+  return {
+      {"TypedPlain", false, QStringLiteral("TGauge"), QStringLiteral("abTGauge"), 0},
+      {"TypedCodePage", false, QStringLiteral("Caf\u00e9 \u20ac\u0178"),
+       QStringLiteral("abCaf\u00e9 \u20ac\u0178"), 0},
+      {"TypedCyrillic", false, QStringLiteral("\u0426\u0432\u0435\u0442"), QStringLiteral("ab"), 4},
+      {"TypedEmoji", false, QStringLiteral("x\U0001F600y"), QStringLiteral("abxy"), 1},
+      // A control character is no typing at all: the edit ignores the key without a refusal.
+      {"TypedControl", false, QStringLiteral("\u0080"), QStringLiteral("ab"), 0},
+      {"PastedCodePage", true, QStringLiteral("\u00ff\u2122 I : Integer"),
+       QStringLiteral("ab\u00ff\u2122 I : Integer"), 0},
+      {"PastedCyrillic", true, QStringLiteral("TColor\u0426"), QStringLiteral("ab"), 1},
+      {"PastedEmoji", true, QStringLiteral("\U0001F600"), QStringLiteral("ab"), 1},
+      {"PastedZero", true, QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"),
+       QStringLiteral("ab"), 1},
+  };
+}
+
+void Type(QLineEdit* edit, const QString& text) {
+  for (const char32_t code : text.toUcs4()) {
+    const QString key = QString::fromUcs4(&code, 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key);
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+TEST_F(PropertyDialog, EditsRefuseWhatTheModulesTextCannotCarry) {
+  for (const InputCase& c : InputCases()) {
+    for (const char* name : kEdits) {
+      QLineEdit* edit = Edit(name);
+      edit->setText(QStringLiteral("ab"));
+      edit->setFocus();
+      QSignalSpy refused(edit, &QLineEdit::inputRejected);
+      if (c.paste) {
+        QGuiApplication::clipboard()->setText(c.input);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        Type(edit, c.input);
+      }
+      EXPECT_EQ(edit->text(), c.shown) << c.name << " in " << name;
+      EXPECT_EQ(refused.count(), c.refusals) << c.name << " in " << name;
+    }
+  }
+}
+
+// The dialog is shown and closed 100,000 times in one process; after a warm-up, resident memory
+// stays within 1 MiB.
+TEST_F(PropertyDialog, ShowingItLeavesNothingBehind) {
+  const auto show_and_close = [this](int times) {
+    for (int i = 0; i < times; ++i) {
+      QTimer::singleShot(0, dialog_, [this] { dialog_->done(QDialog::Accepted); });
+      dialog_->ShowModal();
+    }
+  };
+  show_and_close(1'000);
+  const long before = ResidentKib();
+  show_and_close(100'000);
+  const long growth = ResidentKib() - before;
+  RecordProperty("resident_growth_kib", std::to_string(growth));
+  if (kResidentMemoryCounts) {
+    EXPECT_LE(growth, 1024);
   }
 }
 

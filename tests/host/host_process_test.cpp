@@ -340,6 +340,9 @@ const BadLineCase kBadLines[] = {
     {"VerbOutOfRange", "verb 65536\n", "",
      "line 1: verb number 65536 is out of range "
      "(-32768 to 32767)\n"},
+    {"TextTheDialogRefuses", "set PropertyName \"Color\"\nset DataType \"\xD0\xA6\xD0\xB2\"\n", "",
+     "line 2: the DataType edit refuses \"\xD0\xA6\xD0\xB2\": the add-in's text holds only "
+     "characters of code page 1252\n"},
     {"NotUtf8", "print editor\nset Default \"\xE9\"\n", "", "line 2: the line is not UTF-8 text\n"},
     {"SaveFails", "save \"no/such/folder/unit.pas\"\n", "",
      "line 1: Cannot save no/such/folder/unit.pas: No such file or directory.\n"},

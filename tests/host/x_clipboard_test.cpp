@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "x_server.h"
+#include "desktop_session.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
       "print editor\n");
   script.close();
 
-  const QProcessEnvironment environment = server.ClientEnvironment(folder.path());
+  const QProcessEnvironment environment = server.Environment(folder.path());
 
   QProcess host;
   host.setProcessEnvironment(environment);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "finished_command.h"
-#include "x_server.h"
+#include "desktop_session.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(XWindows, EachFileOfTheMenuEntryGetsAWindowWithTheProgramIcon) {
     ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
     unit.write("Unit A;\r\nEnd.\r\n");
   }
-  const QProcessEnvironment environment = server.ClientEnvironment(folder.path());
+  const QProcessEnvironment environment = server.Environment(folder.path());
 
   QProcess host;
   host.setProcessEnvironment(environment);
