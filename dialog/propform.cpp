@@ -61,6 +61,16 @@ constexpr ControlLayout kForm[] = {
 };
 // clang-format on
 
+// Each edit's caption is the label on its row: a screen reader names the edit by it.
+struct CaptionedEdit {
+  const char* label;
+  const char* edit;
+};
+constexpr CaptionedEdit kCaptionedEdits[] = {
+    {"Label1", "ClassName"},  {"Label2", "PropertyName"}, {"Label3", "DataType"},
+    {"Label4", "ArrayIndex"}, {"Label5", "Default"},      {"Label6", "Index"},
+};
+
 // Refuses what the module's 8-bit, zero-terminated text cannot carry: characters outside code
 // page 1252, and U+0000, which would end the generated text there. So what an edit shows is
 // always what the verbs generate.
@@ -106,6 +116,13 @@ QIcon CheckMarkGlyph() {
   tick.lineTo(15, 4);
   painter.drawPath(tick);
   return QIcon(glyph);
+}
+
+// The class library's labels size themselves to their captions: the stored size is only what the
+// designer saw, and in another font or at another dpi a caption may need more. A label grows to
+// the right and down, from where it stands, and never shrinks below its stored size.
+void FitToCaption(QLabel& label) {
+  label.resize(label.size().expandedTo(label.sizeHint()));
 }
 
 QWidget* CreateControl(const ControlLayout& layout, QWidget* form) {
@@ -156,7 +173,10 @@ TQuorvel::TQuorvel(int logicalDpi) {
     control->setObjectName(QString::fromLatin1(layout.name));
     control->setGeometry(Scale(layout.geometry, logicalDpi));
     if (layout.hint != nullptr) control->setToolTip(QString::fromLatin1(layout.hint));
-    if (layout.kind == Kind::Label) continue;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      FitToCaption(*label);
+      continue;
+    }
     if (previous != nullptr) setTabOrder(previous, control);
     previous = control;
   }
@@ -169,12 +189,29 @@ TQuorvel::TQuorvel(int logicalDpi) {
   }
   read_method_ = findChild<QCheckBox*>(QStringLiteral("ReadMethod"));
   write_method_ = findChild<QCheckBox*>(QStringLiteral("WriteMethod"));
+  for (const CaptionedEdit& pair : kCaptionedEdits) {
+    findChild<QLabel*>(QString::fromLatin1(pair.label))
+        ->setBuddy(findChild<QLineEdit*>(QString::fromLatin1(pair.edit)));
+  }
 }
 
 int TQuorvel::ShowModal() {
+  BelongTo(QApplication::activeWindow());
   const int result = exec();
+  BelongTo(nullptr);
   ForgetFocusTracking();
   return result;
+}
+
+// Tells the window manager which window the dialog belongs to (none: null), so that it is kept
+// above that window and minimised and restored with it: a modal dialog minimised on its own would
+// leave its window looking frozen. Only the native window is tied: as a parent widget, the
+// editor window would delete the add-in's dialog with itself.
+void TQuorvel::BelongTo(QWidget* window) {
+  QWindow* owner = window != nullptr && window != this ? window->windowHandle() : nullptr;
+  if (owner == nullptr && windowHandle() == nullptr) return;
+  create();  // the native window, when the dialog has none yet
+  windowHandle()->setTransientParent(owner);
 }
 
 // Every activation of a window connects its focusObjectChanged signal to the application. When
@@ -223,6 +260,9 @@ void TQuorvel::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_before_) return;
   shown_before_ = true;
+  // The style marks the focus only after a focus move by key; here the user has had no chance
+  // to make one, so without this the focused box looks like no control has the focus.
+  setAttribute(Qt::WA_KeyboardFocusChange);
   read_method_->setFocus(Qt::OtherFocusReason);
 }
 

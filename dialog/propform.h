@@ -19,7 +19,8 @@ class TQuorvel final : public QDialog {
   // The layout is stored for 96 dpi; at another logical dpi it is scaled at creation.
   explicit TQuorvel(int logicalDpi = 96);
 
-  // Shows the dialog modally and returns how it was closed (QDialog::Accepted on OK).
+  // Shows the dialog modally, as the dialog of the active window (the editor whose menu ran the
+  // verb) when there is one, and returns how it was closed (QDialog::Accepted on OK).
   int ShowModal();
 
   // What the controls hold now: each edit read once, as a short text of its first 255
@@ -33,6 +34,7 @@ class TQuorvel final : public QDialog {
  private:
   enum EditSlot { kClassName, kPropertyName, kDataType, kArrayIndex, kDefault, kIndex, kEdits };
   ShortText EditText(EditSlot slot) const;
+  void BelongTo(QWidget* window);
   void ForgetFocusTracking();
 
   std::array<QLineEdit*, kEdits> edits_{};

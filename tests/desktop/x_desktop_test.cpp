@@ -48,9 +48,84 @@ class XDesktop : public testing::Test {
     return read.status == 0 ? QString::fromUtf8(read.out) : QStringLiteral("(xclip failed)");
   }
 
+  ProgramRun XDoTool(const QStringList& arguments) const {
+    return Run(QStringLiteral("xdotool"), arguments);
+  }
+
+  bool Keys(const QStringList& names) const {
+    return XDoTool(
+               QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
+               names)
+               .status == 0;
+  }
+
+  // The visible windows whose titles match, one id a line; status 0 when there is one.
+  ProgramRun SearchVisible(const QString& title) const {
+    return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), title});
+  }
+
+  bool Visible(const QString& title) const { return SearchVisible(title).status == 0; }
+
+  // The first visible window whose title matches, once there is one; empty when none came.
+  QString WaitForWindow(const QString& title) const {
+    ProgramRun found;
+    WaitFor([&] {
+      found = SearchVisible(title);
+      return found.status == 0;
+    });
+    return found.status == 0 ? QString::fromLatin1(found.out.split('\n').first()) : QString();
+  }
+
+  // The window of the host's editor on the example unit, once it is shown and active; empty
+  // when it did not come.
+  QString ActiveEditorWindow() const {
+    const QString editor = WaitForWindow(QStringLiteral("^gauges\\.pas - Quorvel Host$"));
+    if (editor.isEmpty()) return {};
+    if (XDoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}).status != 0) {
+      return {};
+    }
+    return editor;
+  }
+
+  // A property of the window as xprop reads it in the format given ("32a" atoms, "32c" numbers,
+  // "32x" hexadecimal), one value per item; empty when the window does not have it.
+  QStringList WindowProperty(const QString& window, const char* name, const char* format) const {
+    const QString property = QString::fromLatin1(name);
+    const ProgramRun read =
+        Run(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), window, QStringLiteral("-notype"), QStringLiteral("-f"),
+             property, QString::fromLatin1(format), QStringLiteral(" = $0+\\n"), property});
+    const QString out = QString::fromLatin1(read.out).trimmed();
+    const QString prefix = property + QStringLiteral(" = ");
+    if (read.status != 0 || !out.startsWith(prefix)) return {};
+    return out.mid(prefix.size()).split(QStringLiteral(", "));
+  }
+
+  // The desktop number is the window manager's to give: once it answers, openbox runs. Under
+  // load we saw openbox fail to open a display that took other clients at the same moment; it
+  // then ends at once, and is started again.
+  testing::AssertionResult StartOpenbox() {
+    QByteArray said;
+    for (int start = 0; start < 3; ++start) {
+      window_manager_ = std::make_unique<BackgroundProcess>(
+          QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, environment_);
+      QProcess& openbox = window_manager_->Process();
+      bool managed = false;
+      WaitFor([&] {
+        managed = XDoTool({QStringLiteral("get_desktop")}).status == 0;
+        return managed || openbox.state() == QProcess::NotRunning;
+      });
+      if (managed) return testing::AssertionSuccess();
+      said += openbox.readAllStandardError();
+    }
+    return testing::AssertionFailure() << "openbox did not start: " << said.toStdString();
+  }
+
   QTemporaryDir folder_;
   std::unique_ptr<XServer> server_;
   QProcessEnvironment environment_;
+  std::unique_ptr<BackgroundProcess> window_manager_;
 };
 
 // Another program takes the clipboard every 10 ms during thousands of paste verbs in one
@@ -120,85 +195,111 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), unit_path));
   QFile::setPermissions(unit_path, QFile::ReadOwner | QFile::WriteOwner);
 
-  // The desktop number is the window manager's to give: once it answers, openbox runs. Under
-  // load we saw openbox fail to open a display that took other clients at the same moment; it
-  // then ends at once, and is started again.
-  std::unique_ptr<BackgroundProcess> window_manager;
-  QByteArray window_manager_said;
-  bool managed = false;
-  for (int start = 0; start < 3 && !managed; ++start) {
-    window_manager = std::make_unique<BackgroundProcess>(
-        QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, environment_);
-    QProcess& openbox = window_manager->Process();
-    WaitFor([&] {
-      managed = Run(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).status == 0;
-      return managed || openbox.state() == QProcess::NotRunning;
-    });
-    window_manager_said += openbox.readAllStandardError();
-  }
-  ASSERT_TRUE(managed) << "openbox did not start: " << window_manager_said.toStdString();
-
+  ASSERT_TRUE(StartOpenbox());
   BackgroundProcess host(QStringLiteral(QUORVEL_HOST_PATH), {unit_path}, environment_);
-  const auto xdotool = [&](const QStringList& arguments) {
-    return Run(QStringLiteral("xdotool"), arguments);
-  };
-  const auto visible_window = [&](const QString& title) {
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), title});
-  };
-  const auto keys = [&](const QStringList& names) {
-    return xdotool(
-               QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
-               names)
-               .status == 0;
-  };
-
-  ProgramRun editor;
-  ASSERT_TRUE(WaitFor([&] {
-    editor = visible_window(QStringLiteral("^gauges\\.pas - Quorvel Host$"));
-    return editor.status == 0;
-  })) << "the editor window did not appear";
-  const QString editor_window = QString::fromLatin1(editor.out.split('\n').first());
-  ASSERT_EQ(
-      xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor_window}).status,
-      0);
+  const QString editor_window = ActiveEditorWindow();
+  ASSERT_FALSE(editor_window.isEmpty()) << "the editor window did not appear";
 
   // Alt+X opens "E&xtensions" with its first item, Set Properties..., current.
-  ASSERT_TRUE(keys({QStringLiteral("alt+x"), QStringLiteral("Return")}));
-  ASSERT_TRUE(WaitFor([&] { return visible_window(QStringLiteral("^Quorvel$")).status == 0; }))
+  ASSERT_TRUE(Keys({QStringLiteral("alt+x"), QStringLiteral("Return")}));
+  ASSERT_FALSE(WaitForWindow(QStringLiteral("^Quorvel$")).isEmpty())
       << "the property dialog did not appear";
   // The focus starts on Read Method: Tab to Write Method, check it, Tab on to the edits.
-  ASSERT_TRUE(keys({QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab")}));
+  ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab")}));
   for (const char* text : {"TGauge", "Color", "TColor"}) {
-    ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+    ASSERT_EQ(XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                        QString::fromLatin1(text)})
                   .status,
               0);
-    ASSERT_TRUE(keys({QStringLiteral("Tab")}));
+    ASSERT_TRUE(Keys({QStringLiteral("Tab")}));
   }
-  ASSERT_TRUE(keys({QStringLiteral("shift+Tab"), QStringLiteral("Return")}));
-  ASSERT_TRUE(WaitFor([&] { return visible_window(QStringLiteral("^Quorvel$")).status != 0; }))
+  ASSERT_TRUE(Keys({QStringLiteral("shift+Tab"), QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Quorvel$")); }))
       << "Enter did not close the property dialog";
 
   QStringList to_private = {QStringLiteral("ctrl+Home")};
   for (int line = 1; line < kLineAfterPrivate; ++line) to_private << QStringLiteral("Down");
-  ASSERT_TRUE(keys(to_private));
+  ASSERT_TRUE(Keys(to_private));
   // Paste Private is the third item of the menu.
-  ASSERT_TRUE(keys({QStringLiteral("alt+x"), QStringLiteral("Down"), QStringLiteral("Down"),
+  ASSERT_TRUE(Keys({QStringLiteral("alt+x"), QStringLiteral("Down"), QStringLiteral("Down"),
                     QStringLiteral("Return")}));
   ASSERT_TRUE(WaitFor([&] {
-    return xdotool({QStringLiteral("getwindowname"), editor_window}).out.startsWith("gauges.pas*");
+    return XDoTool({QStringLiteral("getwindowname"), editor_window}).out.startsWith("gauges.pas*");
   })) << "nothing was pasted";
-  ASSERT_TRUE(keys({QStringLiteral("ctrl+s")}));
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+s")}));
 
   EXPECT_EQ(WaitForSavedUnit(unit_path).toStdString(), ExampleUnitWithStorageField().toStdString());
   EXPECT_EQ(ClipboardAsAnotherProgramReadsIt(), QString::fromLatin1(kStorageFieldPasted));
 
-  ASSERT_TRUE(keys({QStringLiteral("ctrl+q")}));
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+q")}));
   ASSERT_TRUE(host.Process().waitForFinished(30'000));
   const QByteArray errors = host.Process().readAllStandardError();
   EXPECT_EQ(host.Process().exitCode(), 0) << errors.toStdString();
   EXPECT_FALSE(errors.contains("nothing was pasted")) << errors.toStdString();
+}
+
+// Under openbox the property dialog is the dialog of the editor window whose menu opened it: of
+// the dialog type, transient for that window, neither resizable nor maximisable, its frame where
+// it was designed to stand. Minimising it takes the editor along, and restoring the editor
+// brings the dialog back with the keyboard, so the editor never sits there looking frozen.
+TEST_F(XDesktop, ThePropertyDialogIsTheDialogOfTheEditorThatOpenedIt) {
+  ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), Path("gauges.pas")));
+  ASSERT_TRUE(StartOpenbox());
+  BackgroundProcess host(QStringLiteral(QUORVEL_HOST_PATH), {Path("gauges.pas")}, environment_);
+  const QString editor = ActiveEditorWindow();
+  ASSERT_FALSE(editor.isEmpty()) << "the editor window did not appear";
+  ASSERT_TRUE(Keys({QStringLiteral("alt+x"), QStringLiteral("Return")}));
+  const QString dialog = WaitForWindow(QStringLiteral("^Quorvel$"));
+  ASSERT_FALSE(dialog.isEmpty()) << "the property dialog did not appear";
+  // openbox has framed the window once it says how wide the frame is.
+  QStringList frame;  // left, right, top, bottom
+  ASSERT_TRUE(WaitFor([&] {
+    frame = WindowProperty(dialog, "_NET_FRAME_EXTENTS", "32c");
+    return frame.size() == 4;
+  }));
+
+  const QStringList type = WindowProperty(dialog, "_NET_WM_WINDOW_TYPE", "32a");
+  EXPECT_EQ(type.value(0).toStdString(), "_NET_WM_WINDOW_TYPE_DIALOG");
+  const QStringList owner = WindowProperty(dialog, "WM_TRANSIENT_FOR", "32x");
+  EXPECT_EQ(owner.value(0).toULongLong(nullptr, 16), editor.toULongLong())
+      << "transient for " << owner.join(' ').toStdString() << ", not the editor";
+  const QStringList actions = WindowProperty(dialog, "_NET_WM_ALLOWED_ACTIONS", "32a");
+  EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+  EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
+  for (const char* refused :
+       {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+    EXPECT_FALSE(actions.contains(QString::fromLatin1(refused))) << refused;
+  }
+
+  // Where the frame stands: the window's place on the screen less the frame's left and top.
+  const ProgramRun place = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), dialog});
+  const QRegularExpressionMatch corner =
+      QRegularExpression(QStringLiteral("Absolute upper-left X: +(-?\\d+)\\s+"
+                                        "Absolute upper-left Y: +(-?\\d+)"))
+          .match(QString::fromLatin1(place.out));
+  ASSERT_TRUE(corner.hasMatch()) << place.out.toStdString();
+  EXPECT_EQ(corner.captured(1).toInt() - frame[0].toInt(), 12);
+  EXPECT_EQ(corner.captured(2).toInt() - frame[2].toInt(), 174);
+
+  // WM_STATE: 1 shown, 3 minimised.
+  const auto state = [&](const QString& window) {
+    return WindowProperty(window, "WM_STATE", "32c").value(0);
+  };
+  ASSERT_EQ(XDoTool({QStringLiteral("windowminimize"), dialog}).status, 0);
+  ASSERT_TRUE(WaitFor([&] { return state(dialog) == "3" && state(editor) == "3"; }))
+      << "dialog " << state(dialog).toStdString() << ", editor " << state(editor).toStdString();
+  ASSERT_EQ(XDoTool({QStringLiteral("windowactivate"), editor}).status, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    return state(dialog) == "1" && state(editor) == "1" &&
+           XDoTool({QStringLiteral("getactivewindow")}).out.trimmed() == dialog.toLatin1();
+  })) << "restoring the editor did not bring the dialog back with the keyboard";
+
+  ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Quorvel$")); }))
+      << "Enter did not close the property dialog";
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+q")}));
+  ASSERT_TRUE(host.Process().waitForFinished(30'000));
+  EXPECT_EQ(host.Process().exitCode(), 0) << host.Process().readAllStandardError().toStdString();
 }
 
 }  // namespace
