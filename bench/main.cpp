@@ -1,12 +1,12 @@
 // The benchmarks run in two rounds in one process: the templates before any Qt application
 // exists, then, inside a Qt application on the offscreen platform as a host would hold the
-// module, the templates again, the module and the source-file codec. Each round prints its own table (and, with
-// --benchmark_out, the file keeps the second round only).
+// module, the templates again, the module and the source-file codec. Each round prints its own
+// table (and, with --benchmark_out, the file keeps the second round only).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
-#include "bench_registry.h"
+#include "bench/bench_registry.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <fstream>
 #include <string>
 
-#include "addin_interface.h"
-#include "bench_registry.h"
-#include "host.h"
-#include "platform.h"
-#include "resident_memory.h"
+#include "bench/bench_registry.h"
+#include "host/host.h"
+#include "platform/platform.h"
+#include "sdk/addin_interface.h"
+#include "tests/resident_memory.h"
 
 namespace {
 

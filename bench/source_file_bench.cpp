@@ -7,8 +7,8 @@
 #include <QString>
 #include <string>
 
-#include "bench_registry.h"
-#include "source_file.h"
+#include "bench/bench_registry.h"
+#include "host/source_file.h"
 
 namespace {
 

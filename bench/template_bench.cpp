@@ -24,10 +24,10 @@
 #include <cpuid.h>
 #endif
 
-#include "bench_registry.h"
-#include "generator.h"
-#include "reference_text.h"
-#include "stored_description.h"
+#include "bench/bench_registry.h"
+#include "generator/generator.h"
+#include "tests/fuzz/reference_text.h"
+#include "tests/stored_description.h"
 
 namespace {
 

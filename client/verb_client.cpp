@@ -1,10 +1,10 @@
 #include <cstdio>
 
-#include "client.h"
-#include "delivery.h"
-#include "generator.h"
-#include "platform.h"
-#include "propform.h"
+#include "client/client.h"
+#include "delivery/delivery.h"
+#include "dialog/propform.h"
+#include "generator/generator.h"
+#include "platform/platform.h"
 
 namespace {
 

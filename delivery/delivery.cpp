@@ -1,4 +1,4 @@
-#include "delivery.h"
+#include "delivery/delivery.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // to the editor control. The editor pastes exactly that text, or nothing.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 inline constexpr char kEditWindowClass[] = "TEditWindow";
 inline constexpr char kEditControlClass[] = "TEditControl";

@@ -1,4 +1,4 @@
-#include "propform.h"
+#include "dialog/propform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <array>
 
-#include "generator.h"
+#include "generator/generator.h"
 
 class QCheckBox;
 class QLineEdit;

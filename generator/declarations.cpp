@@ -1,5 +1,5 @@
-#include "generator.h"
-#include "vector_state_p.h"
+#include "generator/generator.h"
+#include "generator/vector_state_p.h"
 
 void EmitPropertyDeclaration(const PropertyDescription& d, GeneratedText& text) {
   ClearUpperVectorState();

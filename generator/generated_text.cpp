@@ -1,7 +1,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "generator.h"
+#include "generator/generator.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

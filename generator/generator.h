@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "addin_interface.h"
+#include "sdk/addin_interface.h"
 
 // The eight inputs of a property. The initial value has every text empty and both boxes clear.
 // A text counts as filled when its length is not zero.

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "host.h"
+#include "host/host.h"
 
 namespace {
 

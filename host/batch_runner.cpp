@@ -15,9 +15,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "batch_script.h"
-#include "host.h"
-#include "platform.h"
+#include "host/batch_script.h"
+#include "host/host.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "batch_script.h"
+#include "host/batch_script.h"
 
 #include <QStringList>
 #include <array>
 #include <limits>
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

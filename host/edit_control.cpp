@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "host.h"
-#include "pascal_syntax.h"
+#include "host/host.h"
+#include "host/pascal_syntax.h"
 
 namespace {
 

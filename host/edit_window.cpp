@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <memory>
 #include <QToolBar>
+#include <memory>
 
-#include "host.h"
-#include "platform.h"
+#include "host/host.h"
+#include "platform/platform.h"
 
 namespace {
 

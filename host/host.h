@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "addin_interface.h"
-#include "disk_file.h"
-#include "source_file.h"
+#include "host/disk_file.h"
+#include "host/source_file.h"
+#include "sdk/addin_interface.h"
 
 class QLabel;
 class QMenu;

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "batch_script.h"
-#include "display_probe.h"
-#include "host.h"
+#include "host/batch_script.h"
+#include "host/display_probe.h"
+#include "host/host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pascal_syntax.h"
+#include "host/pascal_syntax.h"
 
 #include <QString>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-#include "host.h"
+#include "host/host.h"
 
 QIcon ProgramIcon() {
   // Drawn here rather than through Qt's image plugins, which a system may lack: then the window

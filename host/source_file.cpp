@@ -1,4 +1,4 @@
-#include "source_file.h"
+#include "host/source_file.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

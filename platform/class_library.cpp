@@ -4,8 +4,8 @@
 #include <QMimeData>
 #include <vector>
 
-#include "display_server_p.h"
-#include "platform.h"
+#include "platform/display_server_p.h"
+#include "platform/platform.h"
 
 namespace {
 

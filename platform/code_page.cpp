@@ -2,7 +2,7 @@
 #include <QString>
 #include <array>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

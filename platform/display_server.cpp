@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <cstdlib>
 
-#include "display_server_p.h"
-#include "platform.h"
+#include "platform/display_server_p.h"
+#include "platform/platform.h"
 
 xcb_connection_t* XConnection() {
   const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "generator.h"
+#include "generator/generator.h"
 
 struct StoredDescription {
   std::string class_name, property_name, data_type, array_index, default_value, index;

@@ -15,8 +15,8 @@
 #include <ostream>
 #include <string>
 
-#include "host.h"
-#include "loaded_module.h"
+#include "host/host.h"
+#include "tests/client/loaded_module.h"
 
 namespace {
 

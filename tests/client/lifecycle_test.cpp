@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "loaded_module.h"
-#include "resident_memory.h"
+#include "tests/client/loaded_module.h"
+#include "tests/resident_memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "addin_interface.h"
+#include "sdk/addin_interface.h"
 
 class LoadedModule {
  public:

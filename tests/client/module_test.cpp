@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "host.h"
-#include "loaded_module.h"
+#include "host/host.h"
+#include "tests/client/loaded_module.h"
 
 namespace {
 

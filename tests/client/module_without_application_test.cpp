@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "loaded_module.h"
+#include "tests/client/loaded_module.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "delivery.h"
+#include "delivery/delivery.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "host.h"
-#include "platform.h"
+#include "host/host.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "desktop_session.h"
+#include "tests/desktop_session.h"
 
 inline constexpr char kExampleUnitPath[] = QUORVEL_SOURCE_DIR "/examples/gauges.pas";
 inline constexpr char kStorageFieldPasted[] = "   FColor : TColor;\r\n";

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "desktop_session.h"
-#include "example_request.h"
+#include "tests/desktop/example_request.h"
+#include "tests/desktop_session.h"
 
 namespace {
 

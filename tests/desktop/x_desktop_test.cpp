@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "desktop_session.h"
-#include "example_request.h"
+#include "tests/desktop/example_request.h"
+#include "tests/desktop_session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "propform.h"
+#include "dialog/propform.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "delivery.h"
-#include "generator.h"
-#include "host.h"
-#include "platform.h"
-#include "resident_memory.h"
+#include "delivery/delivery.h"
+#include "generator/generator.h"
+#include "host/host.h"
+#include "platform/platform.h"
+#include "tests/resident_memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "propform.h"
+#include "dialog/propform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "batch_script.h"
+#include "host/batch_script.h"
 
 namespace {
 

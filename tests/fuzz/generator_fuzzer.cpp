@@ -14,9 +14,9 @@
 #include <iterator>
 #include <string>
 
-#include "generator.h"
-#include "reference_text.h"
-#include "stored_description.h"
+#include "generator/generator.h"
+#include "tests/fuzz/reference_text.h"
+#include "tests/stored_description.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "stored_description.h"
+#include "tests/stored_description.h"
 
 namespace reference {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "source_file.h"
+#include "host/source_file.h"
 
 namespace {
 

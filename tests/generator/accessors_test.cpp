@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "generator.h"
-#include "stored_description.h"
+#include "generator/generator.h"
+#include "tests/stored_description.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "generator.h"
-#include "stored_description.h"
+#include "generator/generator.h"
+#include "tests/stored_description.h"
 
 namespace {
 

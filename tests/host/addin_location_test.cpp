@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "demo_unit.h"
-#include "finished_command.h"
+#include "tests/demo_unit.h"
+#include "tests/finished_command.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "batch_script.h"
+#include "host/batch_script.h"
 
 #include <gtest/gtest.h>
 

@@ -17,10 +17,10 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "demo_unit.h"
+#include "tests/demo_unit.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "host.h"
+#include "host/host.h"
 
 namespace {
 

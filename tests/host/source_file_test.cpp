@@ -1,4 +1,4 @@
-#include "source_file.h"
+#include "host/source_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "desktop_session.h"
+#include "tests/desktop_session.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "finished_command.h"
-#include "desktop_session.h"
+#include "tests/desktop_session.h"
+#include "tests/finished_command.h"
 
 namespace {
 

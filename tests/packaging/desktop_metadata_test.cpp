@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <string>
 
-#include "finished_command.h"
+#include "tests/finished_command.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "finished_command.h"
+#include "tests/finished_command.h"
 
 namespace {
 

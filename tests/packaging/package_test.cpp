@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "demo_unit.h"
-#include "finished_command.h"
+#include "tests/demo_unit.h"
+#include "tests/finished_command.h"
 
 namespace {
 

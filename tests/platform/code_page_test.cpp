@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

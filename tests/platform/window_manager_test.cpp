@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "host.h"
-#include "platform.h"
+#include "host/host.h"
+#include "platform/platform.h"
 
 namespace {
 
