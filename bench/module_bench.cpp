@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/bench_registry.h"
-#include "host/host.h"
+#include "host/editor/edit_window.h"
 #include "platform/platform.h"
 #include "sdk/addin_interface.h"
 #include "tests/resident_memory.h"

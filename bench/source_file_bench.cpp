@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/bench_registry.h"
-#include "host/source_file.h"
+#include "host/files/source_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/display_probe.h"
+#include "host/display_probe_p.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -9,9 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "host/batch_script.h"
-#include "host/display_probe.h"
-#include "host/host.h"
+#include "host/addin/addin_module.h"
+#include "host/addin/addin_path.h"
+#include "host/batch/batch_runner.h"
+#include "host/batch/batch_script.h"
+#include "host/display_probe_p.h"
+#include "host/editor/edit_window.h"
+#include "host/editor/program_icon.h"
+#include "host/files/disk_file.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/host.h"
+#include "host/editor/edit_window.h"
 #include "tests/client/loaded_module.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "host/host.h"
+#include "host/editor/edit_window.h"
 #include "tests/client/loaded_module.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "host/host.h"
+#include "host/editor/edit_window.h"
 #include "platform/platform.h"
 
 namespace {

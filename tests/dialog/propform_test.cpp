@@ -25,7 +25,7 @@
 
 #include "delivery/delivery.h"
 #include "generator/generator.h"
-#include "host/host.h"
+#include "host/editor/edit_window.h"
 #include "platform/platform.h"
 #include "tests/resident_memory.h"
 

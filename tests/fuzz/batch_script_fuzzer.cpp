@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/batch_script.h"
+#include "host/batch/batch_script.h"
 
 namespace {
 

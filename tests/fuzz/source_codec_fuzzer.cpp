@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/source_file.h"
+#include "host/files/source_file.h"
 
 namespace {
 

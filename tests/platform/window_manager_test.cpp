@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/host.h"
+#include "host/editor/edit_window.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,9 +1,9 @@
+#include "host/editor/program_icon.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-
-#include "host/host.h"
 
 QIcon ProgramIcon() {
   // Drawn here rather than through Qt's image plugins, which a system may lack: then the window

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/editor/edit_window.h"
+#include "host/editor/program_icon.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "host/editor/edit_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,7 +13,6 @@
 #include <QToolBar>
 #include <memory>
 
-#include "host/host.h"
 #include "platform/platform.h"
 
 namespace {

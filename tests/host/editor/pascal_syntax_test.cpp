@@ -1,4 +1,4 @@
-#include "host/pascal_syntax.h"
+#include "host/editor/pascal_syntax_p.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+#include "host/batch/batch_runner.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,8 +17,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/batch_script.h"
-#include "host/host.h"
+#include "host/batch/batch_script.h"
+#include "host/editor/edit_window.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/source_file.h"
+#include "host/files/source_file.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

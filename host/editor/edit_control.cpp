@@ -1,3 +1,5 @@
+#include "host/editor/edit_control.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSyntaxHighlighter>
@@ -8,8 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
-#include "host/pascal_syntax.h"
+#include "host/editor/pascal_syntax_p.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "host/host.h"
+#include "host/editor/edit_window.h"
 
 namespace {
 

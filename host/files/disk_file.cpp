@@ -1,4 +1,4 @@
-#include "host/disk_file.h"
+#include "host/files/disk_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

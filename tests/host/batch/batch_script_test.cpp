@@ -1,4 +1,4 @@
-#include "host/batch_script.h"
+#include "host/batch/batch_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,8 @@
+#include "host/addin/addin_module.h"
+
 #include <dlfcn.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-
-#include "host/host.h"
 
 namespace {
 
@@ -52,12 +50,4 @@ AddinModule::~AddinModule() {
   if (library_ == nullptr) return;
   if (auto exit = reinterpret_cast<ExitEntry>(dlsym(library_, kExitEntryName))) exit(0);
   dlclose(library_);
-}
-
-QString DefaultAddinPath() {
-  const QDir program(QCoreApplication::applicationDirPath());
-  const QString beside = program.filePath(QStringLiteral("libquorvel.so"));
-  if (QFileInfo::exists(beside)) return beside;
-  return QDir::cleanPath(
-      program.filePath(QStringLiteral(QUORVEL_INSTALLED_ADDIN_DIR "/libquorvel.so")));
 }

@@ -1,6 +1,6 @@
 // Reading and saving on a real file system: FIFOs, devices, sockets, links, read-only folders
 // and a full disk.
-#include "host/disk_file.h"
+#include "host/files/disk_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,0 +1,30 @@
+// The add-in the host loads, and the verb client it hands out.
+#pragma once
+
+#include <QString>
+
+#include "sdk/addin_interface.h"
+
+// A loaded add-in module and the verb client it returned. Unloading disposes of the client,
+// calls WEP, then closes the library.
+class AddinModule {
+ public:
+  // Loads the library at path (absolute, never searched for) and asks it for a client.
+  // On failure, Loaded() is false and Error() says why.
+  explicit AddinModule(const QString& path);
+  ~AddinModule();
+  AddinModule(const AddinModule&) = delete;
+  AddinModule& operator=(const AddinModule&) = delete;
+
+  bool Loaded() const { return client_ != nullptr; }
+  const QString& Error() const { return error_; }
+  const QString& Path() const { return path_; }
+  TIVCSClient* Client() const { return client_; }
+
+ private:
+  QString path_;
+  QString error_;
+  void* library_ = nullptr;
+  TInterface* host_ = nullptr;
+  TIVCSClient* client_ = nullptr;
+};

@@ -1,0 +1,8 @@
+// Where the host finds its add-in when none is named.
+#pragma once
+
+#include <QString>
+
+// libquorvel.so beside the running executable (the build tree), else in the add-in's folder of
+// the installed layout, relative to the executable. Nothing else is tried.
+QString DefaultAddinPath();
