@@ -1,5 +1,3 @@
-#include "host/display_probe_p.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cstring>
 #include <sstream>
 #include <vector>
+
+#include "host/display_probe_p.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "host/editor/pascal_syntax_p.h"
-
 #include <QString>
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+
+#include "host/editor/pascal_syntax_p.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "host/editor/pascal_syntax_p.h"
-
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <string>
+
+#include "host/editor/pascal_syntax_p.h"
 
 namespace {
 
