@@ -5,10 +5,8 @@
 #include <dlfcn.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include "host/editor/edit_window.h"
 #include "platform/platform.h"
 #include "sdk/addin_interface.h"
+#include "tests/property_dialog.h"
 #include "tests/resident_memory.h"
 
 namespace {
@@ -113,14 +112,8 @@ class PasteBench {
   PasteBench() {
     window_.show();
     if (!module_.Load()) return;
-    QWidget* dialog = FindWindow("TQuorvel", nullptr);
-    if (dialog == nullptr) return;
-    dialog->findChild<QLineEdit*>(QStringLiteral("ClassName"))->setText(QStringLiteral("TGauge"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("PropertyName"))->setText(QStringLiteral("Color"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("DataType"))->setText(QStringLiteral("TColor"));
-    dialog->findChild<QCheckBox*>(QStringLiteral("ReadMethod"))->setChecked(true);
-    dialog->findChild<QCheckBox*>(QStringLiteral("WriteMethod"))->setChecked(true);
-    ready_ = true;
+    QWidget* dialog = FindPropertyDialog();
+    ready_ = dialog != nullptr && Describe(*dialog, GaugeColor(/*read=*/true, /*write=*/true));
   }
   ~PasteBench() { module_.Unload(); }
   PasteBench(const PasteBench&) = delete;
@@ -192,7 +185,7 @@ void PasteVerbBesideBare(benchmark::State& state, std::int16_t verb, const char*
 void ShowDialogRepeatedly(benchmark::State& state) {
   PasteBench bench;
   if (!bench.Ready()) return state.SkipWithError("the module or its dialog is missing");
-  QWidget* dialog = FindWindow("TQuorvel", nullptr);
+  QWidget* dialog = FindPropertyDialog();
   const auto show = [&](int times) {
     for (int i = 0; i < times; ++i) {
       QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->done(0); });

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sdk/host_contract.h"
+
 namespace {
 
 // Sends the paste request if the clipboard still holds the text. The check and the editor's

@@ -4,9 +4,6 @@
 
 #include "platform/platform.h"
 
-inline constexpr char kEditWindowClass[] = "TEditWindow";
-inline constexpr char kEditControlClass[] = "TEditControl";
-
 enum class DeliveryResult {
   Pasted,
   NoEditor,          // the text is on the clipboard, but there is no editor control to paste

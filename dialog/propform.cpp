@@ -16,7 +16,9 @@
 #include <limits>
 #include <memory>
 
+#include "codepage/code_page.h"
 #include "platform/platform.h"
+#include "sdk/host_contract.h"
 
 namespace {
 
@@ -46,16 +48,18 @@ constexpr ControlLayout kForm[] = {
     {"Label6",       Kind::Label,    {8, 168, 40, 16},    "Index:",         nullptr},
     {"Label7",       Kind::Label,    {8, 235, 133, 16},   "Quorvel add-in", nullptr},
     {"Label8",       Kind::Label,    {8, 251, 114, 16},   "Version 1.0.0",  nullptr},
-    {"ReadMethod",   Kind::CheckBox, {8, 208, 121, 17},   "Read Method",
+    {kReadMethodBox,    Kind::CheckBox, {8, 208, 121, 17},   "Read Method",
      "Click if you want a seperate read method."},
-    {"WriteMethod",  Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
+    {kWriteMethodBox,   Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
      "Click if you want a seperate write method."},
-    {"ClassName",    Kind::Edit,     {88, 8, 161, 24},    nullptr, "Class name of the component."},
-    {"PropertyName", Kind::Edit,     {88, 40, 161, 24},   nullptr, "Name of property to add."},
-    {"DataType",     Kind::Edit,     {88, 72, 161, 24},   nullptr, "Data type of the property"},
-    {"ArrayIndex",   Kind::Edit,     {88, 104, 161, 24},  nullptr, "Index for array properties"},
-    {"Default",      Kind::Edit,     {88, 136, 161, 24},  nullptr, "Default value of the property"},
-    {"Index",        Kind::Edit,     {88, 168, 161, 24},  nullptr,
+    {kClassNameEdit,    Kind::Edit,     {88, 8, 161, 24},    nullptr,
+     "Class name of the component."},
+    {kPropertyNameEdit, Kind::Edit,     {88, 40, 161, 24},   nullptr, "Name of property to add."},
+    {kDataTypeEdit,     Kind::Edit,     {88, 72, 161, 24},   nullptr, "Data type of the property"},
+    {kArrayIndexEdit,   Kind::Edit,     {88, 104, 161, 24},  nullptr, "Index for array properties"},
+    {kDefaultEdit,      Kind::Edit,     {88, 136, 161, 24},  nullptr,
+     "Default value of the property"},
+    {kIndexEdit,        Kind::Edit,     {88, 168, 161, 24},  nullptr,
      "Index number for index'ed properties."},
     {"BitBtn1",      Kind::OkButton, {160, 235, 89, 33},  "OK",             nullptr},
 };
@@ -160,15 +164,14 @@ TQuorvel::TQuorvel(int logicalDpi) {
     if (previous != nullptr) setTabOrder(previous, control);
     previous = control;
   }
-  const char* edit_names[kEdits] = {"ClassName",  "PropertyName", "DataType",
-                                    "ArrayIndex", "Default",      "Index"};
+  static_assert(kEdits == kDescriptionEdits.size());
   for (int slot = 0; slot < kEdits; ++slot) {
-    edits_[slot] = findChild<QLineEdit*>(QString::fromLatin1(edit_names[slot]));
+    edits_[slot] = findChild<QLineEdit*>(QString::fromLatin1(kDescriptionEdits[slot]));
     // Only the first 255 characters count, but the edit itself holds any length.
     edits_[slot]->setMaxLength(std::numeric_limits<int>::max());
   }
-  read_method_ = findChild<QCheckBox*>(QStringLiteral("ReadMethod"));
-  write_method_ = findChild<QCheckBox*>(QStringLiteral("WriteMethod"));
+  read_method_ = findChild<QCheckBox*>(QString::fromLatin1(kReadMethodBox));
+  write_method_ = findChild<QCheckBox*>(QString::fromLatin1(kWriteMethodBox));
 }
 
 int TQuorvel::ShowModal() {

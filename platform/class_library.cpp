@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <vector>
 
+#include "codepage/code_page.h"
 #include "platform/display_server_p.h"
 #include "platform/platform.h"
 

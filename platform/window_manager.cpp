@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codepage/code_page.h"
 #include "platform/platform.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "host/batch/batch_script.h"
 #include "host/editor/edit_window.h"
-#include "platform/platform.h"
+#include "sdk/host_contract.h"
 
 namespace {
 
@@ -57,6 +57,15 @@ class ModalCloser final : public QObject {
   QSet<QWidget*> pressed_;
   QString failure_;
 };
+
+// The add-in's dialog, found the way the add-in finds the editor: a top-level window of its
+// window class, which is its meta-object class name.
+QWidget* PropertyDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (std::strcmp(window->metaObject()->className(), kPropertyDialogClass) == 0) return window;
+  }
+  return nullptr;
+}
 
 // Keeps the event loop running until a line or the end of input arrives on standard input.
 void WaitForInput() {
@@ -124,9 +133,11 @@ class BatchPlayer {
  private:
   template <typename Control>
   QString FindControl(const QString& name, Control*& control) {
-    // Found the way the add-in finds the editor: by window class.
-    QWidget* dialog = FindWindow("TQuorvel", nullptr);
-    if (dialog == nullptr) return QStringLiteral("there is no property dialog (TQuorvel)");
+    QWidget* dialog = PropertyDialog();
+    if (dialog == nullptr) {
+      return QStringLiteral("there is no property dialog (%1)")
+          .arg(QLatin1String(kPropertyDialogClass));
+    }
     control = dialog->findChild<Control*>(name);
     if (control == nullptr) return QStringLiteral("the property dialog has no %1").arg(name);
     return {};

@@ -5,13 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "platform/platform.h"
+#include "codepage/code_page.h"
+#include "sdk/host_contract.h"
 
 namespace {
-
-constexpr std::array<const char*, 6> kEdits = {"ClassName",  "PropertyName", "DataType",
-                                               "ArrayIndex", "Default",      "Index"};
-constexpr std::array<const char*, 2> kBoxes = {"ReadMethod", "WriteMethod"};
 
 template <std::size_t N>
 bool Contains(const std::array<const char*, N>& names, QStringView name) {
@@ -148,10 +145,10 @@ QString Quote(QStringView word) {
 QString ParseSet(LineReader& reader, BatchCommand& command) {
   const QStringView field = reader.Word();
   if (field.isEmpty()) return QStringLiteral("set needs a field: set FIELD \"TEXT\"");
-  if (Contains(kBoxes, field)) {
+  if (Contains(kDescriptionBoxes, field)) {
     return QStringLiteral("%1 is a check box: use check or uncheck").arg(field);
   }
-  if (!Contains(kEdits, field)) {
+  if (!Contains(kDescriptionEdits, field)) {
     return QStringLiteral(
                "unknown field %1 (the edits are ClassName, PropertyName, DataType, ArrayIndex, "
                "Default and Index)")
@@ -167,7 +164,7 @@ QString ParseSet(LineReader& reader, BatchCommand& command) {
 QString ParseBox(LineReader& reader, BatchCommand& command, BatchAction action) {
   const QStringView box = reader.Word();
   if (box.isEmpty()) return QStringLiteral("missing box: ReadMethod or WriteMethod");
-  if (!Contains(kBoxes, box)) {
+  if (!Contains(kDescriptionBoxes, box)) {
     return QStringLiteral("unknown box %1 (the boxes are ReadMethod and WriteMethod)")
         .arg(Quote(box));
   }

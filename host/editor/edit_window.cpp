@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <memory>
 
-#include "platform/platform.h"
+#include "codepage/code_page.h"
 
 namespace {
 
@@ -161,8 +161,7 @@ bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_c
   }
   SourceText source = DocumentSource();
   // Characters the old code page cannot hold would turn into "?": keep them, in UTF-8.
-  const bool widened =
-      source.encoding == SourceEncoding::Windows1252 && !FitsWindows1252(source.text);
+  const bool widened = source.encoding == SourceEncoding::Windows1252 && !FitsAnsi(source.text);
   if (widened) source.encoding = SourceEncoding::Utf8;
   const SourceEncoding encoding = source.encoding;
   const bool mixed = !source.other_line_ends.empty();

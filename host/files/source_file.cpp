@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "codepage/code_page.h"
 
 namespace {
 
@@ -231,10 +231,6 @@ QByteArray EncodeSource(SourceText source) {
 QString WithNewlines(QString text) {
   SplitLineEnds(text, LineEnd::Lf, nullptr);
   return text;
-}
-
-bool FitsWindows1252(const QString& text) {
-  return AnsiToUnicode(UnicodeToAnsi(text)) == text;
 }
 
 QString LineEndName(LineEnd line_end) {

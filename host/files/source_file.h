@@ -39,8 +39,6 @@ QByteArray EncodeSource(SourceText source);
 
 // CR LF and lone CR each become one "\n".
 QString WithNewlines(QString text);
-// Whether every character of the text survives code page 1252.
-bool FitsWindows1252(const QString& text);
 
 // "CR LF", "LF" or "CR".
 QString LineEndName(LineEnd line_end);

@@ -27,6 +27,7 @@
 #include "generator/generator.h"
 #include "host/editor/edit_window.h"
 #include "platform/platform.h"
+#include "sdk/host_contract.h"
 #include "tests/resident_memory.h"
 
 namespace {
@@ -85,8 +86,7 @@ const std::vector<QString> kTabOrder = {"ReadMethod",   "WriteMethod", "ClassNam
                                         "PropertyName", "DataType",    "ArrayIndex",
                                         "Default",      "Index",       "BitBtn1"};
 
-const char* const kEdits[] = {"ClassName",  "PropertyName", "DataType",
-                              "ArrayIndex", "Default",      "Index"};
+const auto& kEdits = kDescriptionEdits;
 
 QString Caption(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();

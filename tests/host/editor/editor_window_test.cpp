@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QIcon>
@@ -22,6 +21,7 @@
 
 #include "host/editor/edit_window.h"
 #include "host/editor/program_icon.h"
+#include "tests/property_dialog.h"
 
 namespace {
 
@@ -99,11 +99,11 @@ class EditorWindow : public testing::Test {
 };
 
 TEST_F(EditorWindow, OneUndoTakesBackAWholePaste) {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->inherits("TQuorvel")) continue;
-    window->findChild<QCheckBox*>(QStringLiteral("ReadMethod"))->setChecked(true);
-    window->findChild<QCheckBox*>(QStringLiteral("WriteMethod"))->setChecked(true);
-  }
+  StoredDescription both_boxes;
+  both_boxes.read_method = both_boxes.write_method = true;
+  QWidget* dialog = FindPropertyDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(Describe(*dialog, both_boxes));
   TEditControl& editor = *window_.Editor();
   editor.setPlainText(QStringLiteral("Implementation\n"));
   editor.moveCursor(QTextCursor::End);

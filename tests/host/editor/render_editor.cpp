@@ -2,9 +2,7 @@
 // over it. Run it on an X server so that menus and dialogs are drawn as on a desktop:
 //   xvfb-run -a -s "-screen 0 1024x768x24" render-editor [OUTPUT_FOLDER]
 #include <QApplication>
-#include <QCheckBox>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -13,6 +11,7 @@
 #include <cstdio>
 
 #include "host/editor/edit_window.h"
+#include "tests/property_dialog.h"
 
 namespace {
 
@@ -28,17 +27,6 @@ bool SaveScreen(const QRect& area, const QString& path) {
   if (shot.save(path, "PNG")) return true;
   std::fprintf(stderr, "render-editor: cannot write %s\n", qPrintable(path));
   return false;
-}
-
-QWidget* PropertyDialog() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->inherits("TQuorvel")) return window;
-  }
-  return nullptr;
-}
-
-void Type(QWidget& dialog, const char* edit, const char* text) {
-  dialog.findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromLatin1(text));
 }
 
 }  // namespace
@@ -71,12 +59,8 @@ int main(int argc, char** argv) {
   window.AddinMenu()->hide();
   Settle(200);
 
-  QWidget* dialog = PropertyDialog();
-  if (dialog == nullptr) return 1;
-  Type(*dialog, "ClassName", "TGauge");
-  Type(*dialog, "PropertyName", "Color");
-  Type(*dialog, "DataType", "TColor");
-  dialog->findChild<QCheckBox*>(QStringLiteral("WriteMethod"))->setChecked(true);
+  QWidget* dialog = FindPropertyDialog();
+  if (dialog == nullptr || !Describe(*dialog, GaugeColor(/*read=*/false, /*write=*/true))) return 1;
   bool saved = false;
   QTimer::singleShot(700, dialog, [&] {
     saved = SaveScreen(window.geometry(), folder + QStringLiteral("/editor-dialog.png"));

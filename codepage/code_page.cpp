@@ -1,8 +1,7 @@
-#include <QList>
+#include "codepage/code_page.h"
+
 #include <QString>
 #include <array>
-
-#include "platform/platform.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include "codepage/code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace {
 
@@ -36,6 +36,30 @@ TEST(CodePage1252, EveryByteSurvivesARoundTrip) {
 TEST(CodePage1252, ACharacterTheCodePageCannotHoldBecomesAQuestionMark) {
   // One mark per character, also for characters outside the basic plane.
   EXPECT_EQ(UnicodeToAnsi(QString::fromUtf8("a\u65E5\u672Cb\U0001F600c")), "a??b?c");
+}
+
+// What the dialog's edits accept, and what keeps a code page unit in the code page when saved.
+TEST(CodePage1252, FitsExactlyWhatComesBackUnchanged) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"empty", QString(), true},
+      {"ascii and a question mark", QStringLiteral("Color?"), true},
+      {"latin-1 range", QString::fromUtf8("\u00E9\u00FF\u00A0"), true},
+      {"euro and quotes", QString::fromUtf8("\u20AC\u201C\u201D"), true},
+      {"an unassigned byte's control", QString::fromUtf8("\u0081"), true},
+      {"a control the code page puts elsewhere", QString::fromUtf8("\u0080"), false},
+      {"cyrillic", QString::fromUtf8("a\u0426"), false},
+      {"a surrogate pair", QString::fromUtf8("\U0001F600"), false},
+      {"a lone surrogate", QString(QChar(0xD800)), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitsAnsi(c.text), c.fits) << c.name;
+    EXPECT_EQ(AnsiToUnicode(UnicodeToAnsi(c.text)) == c.text, c.fits) << c.name;
+  }
 }
 
 }  // namespace
