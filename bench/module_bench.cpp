@@ -1,8 +1,7 @@
-// The module as a host process meets it: loaded with dlopen into a process with a Qt
+// The module as a host process meets it: loaded by the host's loader into a process with a Qt
 // application and an editor window, its paste verbs run through the real clipboard into a
 // TEditControl, beside the clipboard and paste work alone.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,9 +10,11 @@
 #include <QTimer>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "bench/bench_registry.h"
+#include "host/addin/addin_library.h"
 #include "host/editor/edit_window.h"
 #include "platform/platform.h"
 #include "sdk/addin_interface.h"
@@ -24,36 +25,28 @@ namespace {
 
 class LoadedModule {
  public:
-  // dlopen through INITVCS0011 to a client; the module's dialog exists once dlopen returns.
+  // Through the host's loader and INITVCS0011 to a client; the module's dialog exists once the
+  // library is loaded.
   bool Load() {
-    handle_ = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) return false;
-    auto init = reinterpret_cast<InitVcsEntry>(dlsym(handle_, kInitVcsEntryName));
-    exit_ = reinterpret_cast<ExitEntry>(dlsym(handle_, kExitEntryName));
-    client_ = init != nullptr ? init(nullptr) : nullptr;
-    return client_ != nullptr && exit_ != nullptr;
+    library_.emplace(QStringLiteral(QUORVEL_MODULE_PATH));
+    client_ = library_->NewClient(nullptr);
+    return client_ != nullptr;
   }
 
-  // Dispose, WEP and dlclose; false when the library stayed mapped, so that a next Load would
+  // Dispose, WEP and dlclose; false when the library stayed loaded, so that a next Load would
   // measure nothing.
   bool Unload() {
     if (client_ != nullptr) client_->Dispose();
-    if (exit_ != nullptr) exit_(0);
-    if (handle_ != nullptr) dlclose(handle_);
     client_ = nullptr;
-    exit_ = nullptr;
-    handle_ = nullptr;
-    void* still_mapped = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
-    if (still_mapped == nullptr) return true;
-    dlclose(still_mapped);
-    return false;
+    const bool gone = !library_ || library_->Unload();
+    library_.reset();
+    return gone;
   }
 
   TIVCSClient* Client() const { return client_; }
 
  private:
-  void* handle_ = nullptr;
-  ExitEntry exit_ = nullptr;
+  std::optional<AddinLibrary> library_;
   TIVCSClient* client_ = nullptr;
 };
 

@@ -1,8 +1,9 @@
-// The add-in the host loads, and the verb client it hands out.
+// The add-in the host holds: its library and the one verb client the host calls.
 #pragma once
 
 #include <QString>
 
+#include "host/addin/addin_library.h"
 #include "sdk/addin_interface.h"
 
 // A loaded add-in module and the verb client it returned. Unloading disposes of the client,
@@ -18,13 +19,12 @@ class AddinModule {
 
   bool Loaded() const { return client_ != nullptr; }
   const QString& Error() const { return error_; }
-  const QString& Path() const { return path_; }
+  const QString& Path() const { return library_.Path(); }
   TIVCSClient* Client() const { return client_; }
 
  private:
-  QString path_;
+  AddinLibrary library_;  // closed last, after the client and the host's interface are gone
   QString error_;
-  void* library_ = nullptr;
   TInterface* host_ = nullptr;
   TIVCSClient* client_ = nullptr;
 };
