@@ -21,6 +21,8 @@
 #include "tests/property_dialog.h"
 #include "tests/resident_memory.h"
 
+namespace quorvel {
+
 namespace {
 
 class LoadedModule {
@@ -222,3 +224,5 @@ void RegisterModuleBenchmarks() {
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
 }
+
+}  // namespace quorvel

@@ -10,6 +10,8 @@
 #include "bench/bench_registry.h"
 #include "host/files/source_file.h"
 
+namespace quorvel {
+
 namespace {
 
 QByteArray CrLfUnit(qsizetype size) {
@@ -55,3 +57,5 @@ void RegisterSourceFileBenchmarks() {
         ->Unit(benchmark::kMillisecond);
   }
 }
+
+}  // namespace quorvel

@@ -29,6 +29,8 @@
 #include "tests/fuzz/reference_text.h"
 #include "tests/stored_description.h"
 
+namespace quorvel {
+
 namespace {
 
 // The std::string model of each paste verb, in the order of kPasteVerbs.
@@ -197,3 +199,5 @@ void RegisterTemplateBenchmarks(bool withApplication) {
     }
   }
 }
+
+}  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "generator/generator.h"
 #include "platform/platform.h"
 
+namespace quorvel {
 namespace {
 
 TQuorvel* DialogInstance = nullptr;
@@ -86,12 +87,13 @@ struct ModuleLifetime {
 const ModuleLifetime Lifetime;
 
 }  // namespace
+}  // namespace quorvel
 
 TIVCSClient* INITVCS0011(TInterface*) {
-  return new TIClient();
+  return new quorvel::TIClient();
 }
 
 int WEP(int) {
-  StopModule();
+  quorvel::StopModule();
   return 1;
 }

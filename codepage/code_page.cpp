@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+namespace quorvel {
+
 namespace {
 
 // Code page 1252 from 0x80 to 0x9F. The five unassigned bytes map to the C1 controls of the
@@ -61,3 +63,5 @@ bool FitsAnsi(const QString& text) {
   }
   return true;
 }
+
+}  // namespace quorvel

@@ -7,8 +7,12 @@
 #include <string>
 #include <string_view>
 
+namespace quorvel {
+
 QString AnsiToUnicode(std::string_view text);
 // A character the code page cannot hold becomes '?'.
 std::string UnicodeToAnsi(const QString& text);
 // Whether every character of the text has a place in the code page.
 bool FitsAnsi(const QString& text);
+
+}  // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include "sdk/host_contract.h"
 
+namespace quorvel {
+
 namespace {
 
 // Sends the paste request if the clipboard still holds the text. The check and the editor's
@@ -58,3 +60,5 @@ HWND FindEditControl() {
   }
   return nullptr;
 }
+
+}  // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace quorvel {
+
 enum class DeliveryResult {
   Pasted,
   NoEditor,          // the text is on the clipboard, but there is no editor control to paste
@@ -21,3 +23,5 @@ DeliveryResult DeliverText(const char* text);
 DeliveryResult DeliverTextThrough(TClipboard& clipboard, const char* text);
 // The "TEditControl" among the direct children of the first "TEditWindow", or null.
 HWND FindEditControl();
+
+}  // namespace quorvel

@@ -20,6 +20,9 @@
 #include "platform/platform.h"
 #include "sdk/host_contract.h"
 
+// The dialog keeps its name outside the namespace (its window class); what it uses is inside.
+using namespace quorvel;
+
 namespace {
 
 constexpr int kDesignDpi = 96;
@@ -229,6 +232,8 @@ void TQuorvel::showEvent(QShowEvent* event) {
   read_method_->setFocus(Qt::OtherFocusReason);
 }
 
+namespace quorvel {
+
 int ScreenLogicalDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return kDesignDpi;
@@ -241,3 +246,5 @@ TQuorvel* CreatePropertyDialog(TApplication& owner) {
   owner.Own(std::move(dialog));
   return created;
 }
+
+}  // namespace quorvel

@@ -12,6 +12,8 @@
 
 #include "host/display_probe_p.h"
 
+namespace quorvel {
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -120,3 +122,5 @@ DisplayProbe ProbeDisplay(const std::string& platform) {
   if (!faults.empty()) probe.fault = CannotReach(faults);
   return probe;
 }
+
+}  // namespace quorvel

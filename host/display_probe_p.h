@@ -7,6 +7,8 @@
 
 struct xcb_connection_t;
 
+namespace quorvel {
+
 struct DisplayProbe {
   std::string fault;  // why the editor cannot start, in one line; empty when it may
   // The probe's X connection, to be kept until Qt has made its own: an X server that loses its
@@ -18,3 +20,5 @@ struct DisplayProbe {
 // Qt's own choice. Left to choose, it picks Wayland (through QT_QPA_PLATFORM) when no X server
 // answers but a Wayland compositor does. Platforms other than X11 and Wayland are not looked at.
 DisplayProbe ProbeDisplay(const std::string& platform);
+
+}  // namespace quorvel

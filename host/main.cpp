@@ -18,6 +18,7 @@
 #include "host/editor/program_icon.h"
 #include "host/files/disk_file.h"
 
+namespace quorvel {
 namespace {
 
 constexpr int kCannotStart = 1;
@@ -161,9 +162,7 @@ int RunEditor(const Options& options) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Main(int argc, char* argv[]) {
   if (Given(argc, argv, {"-h", "--help", "-help"})) {
     std::fputs(kUsage, stdout);
     std::fputs(BatchLanguageHelp().toUtf8().constData(), stdout);
@@ -191,4 +190,11 @@ int main(int argc, char* argv[]) {
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
   return options.script.isEmpty() ? RunEditor(options) : RunBatch(options);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main(int argc, char* argv[]) {
+  return quorvel::Main(argc, argv);
 }

@@ -8,6 +8,8 @@
 #include "platform/display_server_p.h"
 #include "platform/platform.h"
 
+namespace quorvel {
+
 namespace {
 
 // Hints are Qt tool tips; when the application object has hints off they are swallowed here.
@@ -126,3 +128,5 @@ TApplication* Application() {
 TClipboard* Clipboard() {
   return Objects().clipboard.get();
 }
+
+}  // namespace quorvel

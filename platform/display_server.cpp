@@ -8,6 +8,8 @@
 #include "platform/display_server_p.h"
 #include "platform/platform.h"
 
+namespace quorvel {
+
 xcb_connection_t* XConnection() {
   const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   // The name first: resolving the native interface costs more than the rest of the check.
@@ -90,3 +92,5 @@ ClipboardLock::~ClipboardLock() {
   xcb_ungrab_server(grabbed_);
   xcb_flush(grabbed_);  // at once: every other program waits until the server has it
 }
+
+}  // namespace quorvel

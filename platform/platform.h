@@ -12,6 +12,8 @@ class QObject;
 class QWidget;
 struct xcb_connection_t;
 
+namespace quorvel {
+
 // --- Window manager -------------------------------------------------------------------------
 
 using HWND = QWidget*;
@@ -106,3 +108,5 @@ void StartClassLibrary();
 void StopClassLibrary();
 TApplication* Application();  // null outside StartClassLibrary .. StopClassLibrary
 TClipboard* Clipboard();      // likewise
+
+}  // namespace quorvel

@@ -8,6 +8,8 @@
 #include "codepage/code_page.h"
 #include "platform/platform.h"
 
+namespace quorvel {
+
 namespace {
 
 QByteArray WindowClassOf(const QWidget* window) {
@@ -93,3 +95,5 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM, LPARAM) {
   if (message == WM_PASTE) QMetaObject::invokeMethod(window, "paste", Qt::DirectConnection);
   return 0;
 }
+
+}  // namespace quorvel

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace quorvel {
+
 // A window's class is its meta-object class name, so the classes that carry these names are
 // declared outside any namespace: the host's TEditWindow and TEditControl, the add-in's TQuorvel.
 inline constexpr char kEditWindowClass[] = "TEditWindow";
@@ -25,3 +27,5 @@ inline constexpr char kWriteMethodBox[] = "WriteMethod";
 inline constexpr std::array<const char*, 6> kDescriptionEdits = {
     kClassNameEdit, kPropertyNameEdit, kDataTypeEdit, kArrayIndexEdit, kDefaultEdit, kIndexEdit};
 inline constexpr std::array<const char*, 2> kDescriptionBoxes = {kReadMethodBox, kWriteMethodBox};
+
+}  // namespace quorvel

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <functional>
 
+namespace quorvel {
+
 // Reads from the process until it has printed at least size bytes, or ends, or goes quiet.
 inline QByteArray ReadAtLeast(QProcess& process, qsizetype size) {
   QByteArray read = process.readAllStandardOutput();
@@ -130,3 +132,5 @@ class XServer {
   QProcess server_;
   QString display_;
 };
+
+}  // namespace quorvel

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <string>
 
+namespace quorvel {
+
 struct FinishedCommand {
   bool finished = false;  // false: it did not start, or was still running at the time limit
   int status = -1;
@@ -34,3 +36,5 @@ inline FinishedCommand RunCommand(
   command.err = process.readAllStandardError().toStdString();
   return command;
 }
+
+}  // namespace quorvel

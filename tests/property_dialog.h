@@ -12,6 +12,8 @@
 #include "sdk/host_contract.h"
 #include "tests/stored_description.h"
 
+namespace quorvel {
+
 // The first top-level window of the dialog's class; null when the module has made none.
 inline QWidget* FindPropertyDialog() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -39,3 +41,5 @@ inline bool Describe(QWidget& dialog, const StoredDescription& d) {
   }
   return true;
 }
+
+}  // namespace quorvel

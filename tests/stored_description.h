@@ -6,6 +6,8 @@
 
 #include "generator/generator.h"
 
+namespace quorvel {
+
 struct StoredDescription {
   std::string class_name, property_name, data_type, array_index, default_value, index;
   bool read_method = false;
@@ -62,3 +64,5 @@ inline std::string Generate(TextTemplate verb, const StoredDescription& d) {
   verb(d.Value(), text);
   return text.Text();
 }
+
+}  // namespace quorvel

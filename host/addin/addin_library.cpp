@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace quorvel {
+
 AddinLibrary::AddinLibrary(const QString& path) : path_(path) {
   const QFileInfo file(path);
   // An add-in is never searched for: a relative name would let dlopen look along its paths.
@@ -59,3 +61,5 @@ bool AddinLibrary::Unload(bool call_exit) {
   dlclose(still_loaded);
   return false;
 }
+
+}  // namespace quorvel

@@ -6,6 +6,8 @@
 
 #include "sdk/addin_interface.h"
 
+namespace quorvel {
+
 class AddinLibrary {
  public:
   // Loads the library at path and finds its INITVCS0011 (and its WEP, when it has one). On
@@ -35,3 +37,5 @@ class AddinLibrary {
   InitVcsEntry init_ = nullptr;
   ExitEntry exit_ = nullptr;
 };
+
+}  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "host/addin/addin_module.h"
 
+namespace quorvel {
+
 namespace {
 
 // What the host hands to the add-in's entry; this add-in never uses it.
@@ -21,3 +23,5 @@ AddinModule::~AddinModule() {
   if (client_ != nullptr) client_->Dispose();
   if (host_ != nullptr) host_->Dispose();
 }
+
+}  // namespace quorvel

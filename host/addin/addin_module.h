@@ -6,6 +6,8 @@
 #include "host/addin/addin_library.h"
 #include "sdk/addin_interface.h"
 
+namespace quorvel {
+
 // A loaded add-in module and the verb client it returned. Unloading disposes of the client,
 // calls WEP, then closes the library.
 class AddinModule {
@@ -28,3 +30,5 @@ class AddinModule {
   TInterface* host_ = nullptr;
   TIVCSClient* client_ = nullptr;
 };
+
+}  // namespace quorvel

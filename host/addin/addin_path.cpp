@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace quorvel {
+
 QString DefaultAddinPath() {
   const QDir program(QCoreApplication::applicationDirPath());
   const QString beside = program.filePath(QStringLiteral("libquorvel.so"));
@@ -11,3 +13,5 @@ QString DefaultAddinPath() {
   return QDir::cleanPath(
       program.filePath(QStringLiteral(QUORVEL_INSTALLED_ADDIN_DIR "/libquorvel.so")));
 }
+
+}  // namespace quorvel

@@ -21,6 +21,8 @@
 #include "host/editor/edit_window.h"
 #include "sdk/host_contract.h"
 
+namespace quorvel {
+
 namespace {
 
 // While a verb runs, presses Enter in every modal window that opens, as a user closing the
@@ -217,3 +219,5 @@ int RunBatchScript(const QByteArray& script, TEditWindow& window, std::FILE* out
   }
   return 0;
 }
+
+}  // namespace quorvel

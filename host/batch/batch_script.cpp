@@ -8,6 +8,8 @@
 #include "codepage/code_page.h"
 #include "sdk/host_contract.h"
 
+namespace quorvel {
+
 namespace {
 
 template <std::size_t N>
@@ -318,3 +320,5 @@ QString BatchLanguageHelp() {
       "A bad line, or a print or save that cannot write, stops the script with status 2 and\n"
       "\"line N: \" and the fault on stderr.\n");
 }
+
+}  // namespace quorvel

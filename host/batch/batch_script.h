@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <cstdint>
 
+namespace quorvel {
+
 enum class BatchAction {
   None,            // blank line or comment
   Set,             // set FIELD "TEXT"
@@ -44,3 +46,5 @@ QString QuotedBatchText(const QString& text);
 
 // The language as the host's --help describes it.
 QString BatchLanguageHelp();
+
+}  // namespace quorvel

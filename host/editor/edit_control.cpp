@@ -12,6 +12,9 @@
 
 #include "host/editor/pascal_syntax_p.h"
 
+// The control keeps its name outside the namespace (its window class); what it uses is inside.
+using namespace quorvel;
+
 namespace {
 
 // Characters that the text document makes structure of: the line separator breaks the line it

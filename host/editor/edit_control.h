@@ -9,7 +9,7 @@
 #include "host/files/source_file.h"
 
 // The source editor control, with Object Pascal highlighting once it is shown. Declared outside
-// any namespace: its window class is its name.
+// any namespace: its window class, the contract's kEditControlClass, is its name.
 //
 // It carries a file's text exactly. Characters that the text widget would turn into structure
 // (U+2028, U+2029, U+FDD0, U+FDD1) are shown as stand-ins from the private use area that the
@@ -26,11 +26,11 @@ class TEditControl final : public QPlainTextEdit {
   // in other_line_ends keep those ends. The text is taken, so that its memory goes at once.
   // False, with the document as it was, when the text holds characters to stand in for but
   // nearly every private use character too.
-  bool Load(QString text, const std::vector<OtherLineEnd>& other_line_ends);
+  bool Load(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
   // The text with "\n" line breaks, every character as it was loaded or typed.
   QString Text() const;
   // The lines that end otherwise than the main style, as Load was given them and edits moved them.
-  std::vector<OtherLineEnd> OtherLineEnds() const;
+  std::vector<quorvel::OtherLineEnd> OtherLineEnds() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -15,6 +15,9 @@
 
 #include "codepage/code_page.h"
 
+// The window keeps its name outside the namespace (its window class); what it uses is inside.
+using namespace quorvel;
+
 namespace {
 
 const QString kProgramName = QStringLiteral("Quorvel Host");
@@ -373,6 +376,8 @@ void TEditWindow::ReloadFromDisk() {
   if (!OpenFile(file_path_, error)) ShowError(error);
 }
 
+namespace quorvel {
+
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
                                     QStringList& errors) {
   QList<TEditWindow*> windows;
@@ -396,3 +401,5 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths
   }
   return windows;
 }
+
+}  // namespace quorvel

@@ -18,12 +18,12 @@ class QMenu;
 class QToolBar;
 
 // The top-level editor window; its direct child TEditControl receives the add-in's pastes.
-// Declared outside any namespace: its window class is its name.
+// Declared outside any namespace: its window class, the contract's kEditWindowClass, is its name.
 class TEditWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TEditWindow(AddinModule* addin = nullptr, QWidget* parent = nullptr);
+  explicit TEditWindow(quorvel::AddinModule* addin = nullptr, QWidget* parent = nullptr);
 
   TEditControl* Editor() const { return editor_; }
   // The add-in's menu, built from its client; null without an add-in.
@@ -42,7 +42,7 @@ class TEditWindow final : public QMainWindow {
   // The document as it would be saved, with its line ends, in UTF-8 without a BOM.
   QByteArray PrintedText() const;
   const QString& FilePath() const { return file_path_; }
-  LineEnd LineEndStyle() const { return line_end_; }
+  quorvel::LineEnd LineEndStyle() const { return line_end_; }
   // Why the document is read-only, or the change on disk it warns of; empty when all is well.
   QString Notice() const;
 
@@ -81,9 +81,9 @@ class TEditWindow final : public QMainWindow {
   void FileChangedOnDisk();
   void ReloadFromDisk();
   // The document with what it takes to write it back: line ends, encoding, BOM.
-  SourceText DocumentSource() const;
+  quorvel::SourceText DocumentSource() const;
 
-  AddinModule* addin_ = nullptr;
+  quorvel::AddinModule* addin_ = nullptr;
   TEditControl* editor_ = nullptr;
   QMenu* addin_menu_ = nullptr;
   QLabel* caret_label_ = nullptr;
@@ -92,16 +92,20 @@ class TEditWindow final : public QMainWindow {
   QLabel* notice_label_ = nullptr;
   QAction* reload_action_ = nullptr;
   QFileSystemWatcher watcher_;
-  QString file_path_;  // empty for a new document
-  DiskIdentity disk_;  // the file as it was read or last saved
-  LineEnd line_end_ = LineEnd::CrLf;
+  QString file_path_;           // empty for a new document
+  quorvel::DiskIdentity disk_;  // the file as it was read or last saved
+  quorvel::LineEnd line_end_ = quorvel::LineEnd::CrLf;
   bool mixed_line_ends_ = false;
-  SourceEncoding encoding_ = SourceEncoding::Utf8;
+  quorvel::SourceEncoding encoding_ = quorvel::SourceEncoding::Utf8;
   bool bom_ = false;
 };
+
+namespace quorvel {
 
 // Opens each file in its own editor window, shown and cascaded. A file that cannot be opened gets
 // no window; its error is added to errors. Without any window opened, one empty window is shown.
 // The windows delete themselves on closing.
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
                                     QStringList& errors);
+
+}  // namespace quorvel

@@ -5,6 +5,8 @@
 
 #include "host/editor/pascal_syntax_p.h"
 
+namespace quorvel {
+
 namespace {
 
 // Reserved words and the directives a component author meets in class declarations, in
@@ -206,3 +208,5 @@ class LineScanner {
 PascalLine ScanPascalLine(QStringView line, PascalState start_state) {
   return LineScanner(line, start_state).Scan();
 }
+
+}  // namespace quorvel

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <vector>
 
+namespace quorvel {
+
 enum class PascalState { Code = 0, BraceComment = 1, ParenComment = 2 };
 enum class PascalToken { Keyword, Comment, String, Number };
 
@@ -23,3 +25,5 @@ struct PascalLine {
 // Keywords match whatever their case; strings are 'quoted' with '' for a quote inside, and
 // #13-style character codes count as strings.
 PascalLine ScanPascalLine(QStringView line, PascalState start_state);
+
+}  // namespace quorvel

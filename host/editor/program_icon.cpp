@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+namespace quorvel {
+
 QIcon ProgramIcon() {
   // Drawn here rather than through Qt's image plugins, which a system may lack: then the window
   // would silently go without its icon.
@@ -21,3 +23,5 @@ QIcon ProgramIcon() {
   }
   return icon;
 }
+
+}  // namespace quorvel

@@ -3,5 +3,9 @@
 
 #include <QIcon>
 
+namespace quorvel {
+
 // Drawn from the program's SVG at the usual sizes.
 QIcon ProgramIcon();
+
+}  // namespace quorvel

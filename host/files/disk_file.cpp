@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+namespace quorvel {
+
 namespace {
 
 // Owns a file descriptor and closes it.
@@ -311,3 +313,5 @@ bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& writ
   }
   return WriteInPlace(target, status, bytes, written, reason);
 }
+
+}  // namespace quorvel

@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace quorvel {
+
 // The most a unit or a script may hold; reading stops one byte past it, so that endless inputs
 // such as /dev/zero end.
 inline constexpr qint64 kFileSizeLimit = qint64{64} * 1024 * 1024;
@@ -43,3 +45,5 @@ bool IsSameDiskFile(const QString& path, const QString& known_path, const DiskId
 // is followed and stays a link. A FIFO, device, socket or folder is refused and left untouched.
 bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& written,
                    QString& reason);
+
+}  // namespace quorvel

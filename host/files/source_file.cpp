@@ -9,6 +9,8 @@
 
 #include "codepage/code_page.h"
 
+namespace quorvel {
+
 namespace {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
@@ -267,3 +269,5 @@ QString EncodingName(SourceEncoding encoding, bool bom) {
   }
   return bom ? name + QStringLiteral(" with BOM") : name;
 }
+
+}  // namespace quorvel

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+namespace quorvel {
+
 enum class LineEnd { CrLf, Lf, Cr };
 enum class SourceEncoding { Utf8, Windows1252, Utf16Le, Utf16Be };
 
@@ -46,3 +48,5 @@ QString LineEndName(LineEnd line_end);
 QString LineEndsName(LineEnd main, bool mixed);
 // "UTF-8", "Windows-1252", "UTF-16 LE" or "UTF-16 BE", with " with BOM" when there is one.
 QString EncodingName(SourceEncoding encoding, bool bom);
+
+}  // namespace quorvel

@@ -17,6 +17,8 @@
 #include "tests/client/loaded_module.h"
 #include "tests/property_dialog.h"
 
+namespace quorvel {
+
 namespace {
 
 struct PropertyShape {
@@ -202,3 +204,5 @@ INSTANTIATE_TEST_SUITE_P(PropertyShapes, GeneratedCode, testing::ValuesIn(kShape
                          });
 
 }  // namespace
+
+}  // namespace quorvel

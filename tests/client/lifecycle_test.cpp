@@ -10,6 +10,8 @@
 #include "tests/client/loaded_module.h"
 #include "tests/resident_memory.h"
 
+namespace quorvel {
+
 namespace {
 
 // One load with a client that pastes, then WEP and dlclose; the library must really go, or
@@ -66,3 +68,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Churn>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace quorvel

@@ -9,6 +9,8 @@
 #include "host/addin/addin_library.h"
 #include "sdk/addin_interface.h"
 
+namespace quorvel {
+
 // The module as the host's loader loads it; a load that fails fails the test.
 class LoadedModule : public AddinLibrary {
  public:
@@ -51,3 +53,5 @@ class ClientSlots {
   TIVCSClient* client_;
   void* const* table_;
 };
+
+}  // namespace quorvel

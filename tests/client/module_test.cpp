@@ -13,6 +13,8 @@
 #include "tests/client/loaded_module.h"
 #include "tests/property_dialog.h"
 
+namespace quorvel {
+
 namespace {
 
 QString ClipboardText() {
@@ -179,3 +181,5 @@ TEST(ModuleLifetime, UnloadsCleanlyWithAndWithoutExit) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

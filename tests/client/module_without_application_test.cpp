@@ -7,6 +7,8 @@
 
 #include "tests/client/loaded_module.h"
 
+namespace quorvel {
+
 namespace {
 
 // No Qt application object exists before the module is loaded: the module creates its own,
@@ -55,3 +57,5 @@ TEST(ModuleAfterTheApplicationIsGone, ExitsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

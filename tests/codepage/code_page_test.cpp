@@ -5,6 +5,8 @@
 #include <QString>
 #include <string>
 
+namespace quorvel {
+
 namespace {
 
 TEST(CodePage1252, ConvertsBothWays) {
@@ -63,3 +65,5 @@ TEST(CodePage1252, FitsExactlyWhatComesBackUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

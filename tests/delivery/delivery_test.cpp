@@ -13,6 +13,8 @@
 #include "host/editor/edit_window.h"
 #include "platform/platform.h"
 
+namespace quorvel {
+
 namespace {
 
 // A clipboard another program holds: the text never arrives, however often it is set.
@@ -162,3 +164,5 @@ TEST(NothingPasted, SaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -6,6 +6,8 @@
 
 #include "tests/desktop_session.h"
 
+namespace quorvel {
+
 inline constexpr char kExampleUnitPath[] = QUORVEL_SOURCE_DIR "/examples/gauges.pas";
 inline constexpr char kStorageFieldPasted[] = "   FColor : TColor;\r\n";
 // Line 14 of the example unit, "Protected", right after "Private".
@@ -34,3 +36,5 @@ inline QByteArray WaitForSavedUnit(const QString& path, int timeout_ms = 30'000)
       timeout_ms);
   return saved;
 }
+
+}  // namespace quorvel

@@ -19,6 +19,8 @@
 #include "tests/desktop/example_request.h"
 #include "tests/desktop_session.h"
 
+namespace quorvel {
+
 namespace {
 
 const QString kEditorWindow = QStringLiteral("gauges.pas - Quorvel Host");
@@ -347,3 +349,5 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -10,6 +10,8 @@
 #include "tests/desktop/example_request.h"
 #include "tests/desktop_session.h"
 
+namespace quorvel {
+
 namespace {
 
 const QString kPublishedPasted =
@@ -202,3 +204,5 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -30,6 +30,8 @@
 #include "sdk/host_contract.h"
 #include "tests/resident_memory.h"
 
+namespace quorvel {
+
 namespace {
 
 // The form as designed, and as it must come out at 120 dpi (every value times 1.25, rounded
@@ -519,3 +521,5 @@ TEST_F(PropertyDialog, ShowingItLeavesNothingBehind) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const int dpi = argc > 2 ? std::atoi(argv[2]) : 96;
 
   TQuorvel dialog(dpi);
-  Describe(dialog, GaugeColor(/*read=*/false, /*write=*/true));
+  quorvel::Describe(dialog, quorvel::GaugeColor(/*read=*/false, /*write=*/true));
   dialog.show();
   QApplication::processEvents();
 

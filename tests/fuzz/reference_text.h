@@ -8,6 +8,8 @@
 
 #include "tests/stored_description.h"
 
+namespace quorvel {
+
 namespace reference {
 
 inline constexpr std::size_t kShortTextLimit = 255;
@@ -122,3 +124,5 @@ inline std::string AccessBodies(const StoredDescription& d) {
 }
 
 }  // namespace reference
+
+}  // namespace quorvel

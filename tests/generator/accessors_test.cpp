@@ -5,6 +5,8 @@
 #include "generator/generator.h"
 #include "tests/stored_description.h"
 
+namespace quorvel {
+
 namespace {
 
 struct AccessCase {
@@ -111,3 +113,5 @@ TEST(AccessMethodsCut, EachPieceIsCutOnItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

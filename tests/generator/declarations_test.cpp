@@ -5,6 +5,8 @@
 #include "generator/generator.h"
 #include "tests/stored_description.h"
 
+namespace quorvel {
+
 namespace {
 
 struct DeclarationCase {
@@ -87,3 +89,5 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, Declarations, testing::ValuesIn(kDeclarat
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace quorvel

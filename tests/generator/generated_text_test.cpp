@@ -8,6 +8,8 @@
 #include "generator/generator.h"
 #include "tests/stored_description.h"
 
+namespace quorvel {
+
 namespace {
 
 ShortText Short(std::string_view text) {
@@ -172,3 +174,5 @@ TEST(GeneratedText, TheLongestOutputOfEveryVerbFitsWhole) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

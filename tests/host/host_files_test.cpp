@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace quorvel {
+
 namespace {
 
 struct HostRun {
@@ -347,3 +349,5 @@ TEST_F(HostFiles, ADisplayThatDoesNotAnswer) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -10,6 +10,8 @@
 
 #include "tests/demo_unit.h"
 
+namespace quorvel {
+
 namespace {
 
 struct HostRun {
@@ -409,3 +411,5 @@ INSTANTIATE_TEST_SUITE_P(Arguments, HostStart, testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace quorvel

@@ -9,6 +9,8 @@
 
 #include "tests/desktop_session.h"
 
+namespace quorvel {
+
 namespace {
 
 TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
@@ -61,3 +63,5 @@ TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

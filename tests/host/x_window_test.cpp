@@ -12,6 +12,8 @@
 #include "tests/desktop_session.h"
 #include "tests/finished_command.h"
 
+namespace quorvel {
+
 namespace {
 
 // The ids of the top-level windows titled title, as xwininfo lists them.
@@ -76,3 +78,5 @@ TEST(XWindows, EachFileOfTheMenuEntryGetsAWindowWithTheProgramIcon) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -11,6 +11,8 @@
 
 #include "tests/finished_command.h"
 
+namespace quorvel {
+
 namespace {
 
 struct ValidatorCase {
@@ -73,3 +75,5 @@ TEST(Metainfo, NamesTheScreenshotsOfDocsAtTheirAddress) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -10,6 +10,8 @@
 
 #include "tests/finished_command.h"
 
+namespace quorvel {
+
 namespace {
 
 const QString kPage = QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/quorvel-host.1");
@@ -108,3 +110,5 @@ TEST_F(ManualPage, RendersWithoutWarnings) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -14,6 +14,8 @@
 #include "tests/demo_unit.h"
 #include "tests/finished_command.h"
 
+namespace quorvel {
+
 namespace {
 
 std::string Of(const FinishedCommand& command) {
@@ -215,3 +217,5 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -10,6 +10,8 @@
 #include "host/editor/edit_window.h"
 #include "platform/platform.h"
 
+namespace quorvel {
+
 namespace {
 
 std::unique_ptr<QWidget> WindowOfClass(const char* window_class, const char* title = "") {
@@ -75,3 +77,5 @@ TEST(WindowManager, SendMessagePastesSynchronously) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace quorvel {
+
 namespace {
 
 // A name without a folder would let the system's loader search its paths for a library of that
@@ -32,3 +34,5 @@ TEST(AddinLibrary, UnloadSaysWhetherTheLibraryLeftTheProcess) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

@@ -12,6 +12,8 @@
 #include "tests/demo_unit.h"
 #include "tests/finished_command.h"
 
+namespace quorvel {
+
 namespace {
 
 struct LocationCase {
@@ -81,3 +83,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AddinLocation, testing::ValuesIn(kLocations),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace quorvel

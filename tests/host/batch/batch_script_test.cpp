@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quorvel {
+
 namespace {
 
 // A parsed line as one readable text; control characters in quoted text are shown by name.
@@ -163,3 +165,5 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

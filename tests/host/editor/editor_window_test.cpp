@@ -23,6 +23,8 @@
 #include "host/editor/program_icon.h"
 #include "tests/property_dialog.h"
 
+namespace quorvel {
+
 namespace {
 
 QAction* ActionCalled(const QWidget& window, const QString& text) {
@@ -430,3 +432,5 @@ TEST_F(EditorWindow, HighlightsOnlyOnceShown) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

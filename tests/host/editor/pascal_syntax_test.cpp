@@ -5,6 +5,8 @@
 
 #include "host/editor/pascal_syntax_p.h"
 
+namespace quorvel {
+
 namespace {
 
 // The line with each span bracketed by its kind: K[keyword] C[comment] S[string] N[number].
@@ -71,3 +73,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScanLine, testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace quorvel

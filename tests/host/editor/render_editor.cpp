@@ -13,6 +13,7 @@
 #include "host/editor/edit_window.h"
 #include "tests/property_dialog.h"
 
+namespace quorvel {
 namespace {
 
 void Settle(int milliseconds) {
@@ -29,9 +30,7 @@ bool SaveScreen(const QRect& area, const QString& path) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   AddinModule addin(QStringLiteral(QUORVEL_MODULE_PATH));
@@ -68,4 +67,11 @@ int main(int argc, char** argv) {
   });
   window.RunVerb(0);
   return saved ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main(int argc, char** argv) {
+  return quorvel::Main(argc, argv);
 }

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+namespace quorvel {
+
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -289,3 +291,5 @@ TEST_F(DiskFile, KnowsTheSameFileUnderAnotherName) {
 }
 
 }  // namespace
+
+}  // namespace quorvel

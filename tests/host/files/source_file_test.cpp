@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quorvel {
+
 namespace {
 
 QByteArray Bytes(const std::string& text) {
@@ -152,3 +154,5 @@ TEST(SourceFile, LineEndsPastTheTextOrOutOfOrderAreIgnored) {
 }
 
 }  // namespace
+
+}  // namespace quorvel
