@@ -19,6 +19,7 @@
 #include "codepage/code_page.h"
 #include "platform/platform.h"
 #include "sdk/host_contract.h"
+#include "sdk/version.h"
 
 // The dialog keeps its name outside the namespace (its window class); what it uses is inside.
 using namespace quorvel;
@@ -50,7 +51,7 @@ constexpr ControlLayout kForm[] = {
     {"Label5",       Kind::Label,    {8, 138, 50, 16},    "Default:",       nullptr},
     {"Label6",       Kind::Label,    {8, 168, 40, 16},    "Index:",         nullptr},
     {"Label7",       Kind::Label,    {8, 235, 133, 16},   "Quorvel add-in", nullptr},
-    {"Label8",       Kind::Label,    {8, 251, 114, 16},   "Version 1.0.0",  nullptr},
+    {"Label8",       Kind::Label,    {8, 251, 114, 16},   "Version " QUORVEL_VERSION, nullptr},
     {kReadMethodBox,    Kind::CheckBox, {8, 208, 121, 17},   "Read Method",
      "Click if you want a seperate read method."},
     {kWriteMethodBox,   Kind::CheckBox, {136, 208, 121, 17}, "Write Method",

@@ -17,6 +17,7 @@
 #include "host/editor/edit_window.h"
 #include "host/editor/program_icon.h"
 #include "host/files/disk_file.h"
+#include "sdk/version.h"
 
 namespace quorvel {
 namespace {
@@ -185,6 +186,7 @@ int Main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   probe.x_connection.reset();  // Qt holds its own now
   QApplication::setApplicationName(QStringLiteral("Quorvel Host"));
+  QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
   // Ties the windows to the menu entry on desktops that group windows by it (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));
   Options options;

@@ -14,7 +14,7 @@ namespace quorvel {
 
 namespace {
 
-const QString kPage = QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/quorvel-host.1");
+const QString kPage = QStringLiteral(QUORVEL_PACKAGING_BINARY_DIR "/quorvel-host.1");
 
 using Names = std::set<std::string>;
 

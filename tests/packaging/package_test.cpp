@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "sdk/version.h"
 #include "tests/demo_unit.h"
 #include "tests/finished_command.h"
 
