@@ -39,15 +39,15 @@ class XDesktop : public testing::Test {
 
   QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
 
-  ProgramRun Run(const QString& program, const QStringList& arguments) const {
-    return RunProgram(program, arguments, environment_);
+  FinishedCommand Run(const QString& program, const QStringList& arguments) const {
+    return RunTool(program, arguments, environment_);
   }
 
   QString ClipboardAsAnotherProgramReadsIt() const {
-    const ProgramRun read =
+    const FinishedCommand read =
         Run(QStringLiteral("xclip"),
             {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    return read.status == 0 ? QString::fromUtf8(read.out) : QStringLiteral("(xclip failed)");
+    return read.status == 0 ? QString::fromStdString(read.out) : QStringLiteral("(xclip failed)");
   }
 
   QTemporaryDir folder_;
@@ -80,14 +80,14 @@ TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
   ASSERT_TRUE(WaitFor([&] { return ClipboardAsAnotherProgramReadsIt().startsWith("FOREIGN"); }));
   rival.Process().readAllStandardOutput();
 
-  const ProgramRun host =
-      RunProgram(QStringLiteral(QUORVEL_HOST_PATH), {QStringLiteral("--batch"), file.fileName()},
-                 environment_, 110'000);
+  const FinishedCommand host =
+      RunCommand(QStringLiteral(QUORVEL_HOST_PATH), {QStringLiteral("--batch"), file.fileName()},
+                 environment_, QString(), 110'000);
   rival.Process().waitForReadyRead(10'000);
   const int claims = static_cast<int>(rival.Process().readAllStandardOutput().count('\n'));
-  ASSERT_EQ(host.status, 0) << host.err.toStdString();
+  ASSERT_EQ(host.status, 0) << host.err;
 
-  const QString unit = QString::fromUtf8(host.out);
+  const QString unit = QString::fromStdString(host.out);
   EXPECT_FALSE(unit.contains(QStringLiteral("FOREIGN")));
   const qsizetype published = unit.count(kPublishedPasted);
   const qsizetype storage = unit.count(kStoragePasted);
@@ -96,7 +96,7 @@ TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
 
   qsizetype said_published = 0;
   qsizetype said_storage = 0;
-  for (const QByteArray& line : host.err.split('\n')) {
+  for (const QByteArray& line : QByteArray::fromStdString(host.err).split('\n')) {
     if (line ==
         "quorvel: Paste Published: nothing was pasted: another program kept the "
         "clipboard.") {
@@ -155,12 +155,12 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
                .status == 0;
   };
 
-  ProgramRun editor;
+  FinishedCommand editor;
   ASSERT_TRUE(WaitFor([&] {
     editor = visible_window(QStringLiteral("^gauges\\.pas - Quorvel Host$"));
     return editor.status == 0;
   })) << "the editor window did not appear";
-  const QString editor_window = QString::fromLatin1(editor.out.split('\n').first());
+  const QString editor_window = QString::fromStdString(editor.out.substr(0, editor.out.find('\n')));
   ASSERT_EQ(
       xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor_window}).status,
       0);
@@ -189,7 +189,8 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(keys({QStringLiteral("alt+x"), QStringLiteral("Down"), QStringLiteral("Down"),
                     QStringLiteral("Return")}));
   ASSERT_TRUE(WaitFor([&] {
-    return xdotool({QStringLiteral("getwindowname"), editor_window}).out.startsWith("gauges.pas*");
+    return xdotool({QStringLiteral("getwindowname"), editor_window}).out.rfind("gauges.pas*", 0) ==
+           0;
   })) << "nothing was pasted";
   ASSERT_TRUE(keys({QStringLiteral("ctrl+s")}));
 
