@@ -22,7 +22,6 @@
 #include "tests/resident_memory.h"
 
 namespace quorvel {
-
 namespace {
 
 class LoadedModule {

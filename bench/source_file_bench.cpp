@@ -11,7 +11,6 @@
 #include "host/files/source_file.h"
 
 namespace quorvel {
-
 namespace {
 
 QByteArray CrLfUnit(qsizetype size) {

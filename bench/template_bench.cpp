@@ -30,7 +30,6 @@
 #include "tests/stored_description.h"
 
 namespace quorvel {
-
 namespace {
 
 // The std::string model of each paste verb, in the order of kPasteVerbs.

@@ -4,7 +4,6 @@
 #include <array>
 
 namespace quorvel {
-
 namespace {
 
 // Code page 1252 from 0x80 to 0x9F. The five unassigned bytes map to the C1 controls of the

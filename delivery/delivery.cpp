@@ -5,7 +5,6 @@
 #include "sdk/host_contract.h"
 
 namespace quorvel {
-
 namespace {
 
 // Sends the paste request if the clipboard still holds the text. The check and the editor's

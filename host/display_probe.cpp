@@ -13,7 +13,6 @@
 #include "host/display_probe_p.h"
 
 namespace quorvel {
-
 namespace {
 
 std::string Environment(const char* name) {

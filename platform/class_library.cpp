@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 
 namespace quorvel {
-
 namespace {
 
 // Hints are Qt tool tips; when the application object has hints off they are swallowed here.

@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 
 namespace quorvel {
-
 namespace {
 
 QByteArray WindowClassOf(const QWidget* window) {

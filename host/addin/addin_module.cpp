@@ -1,7 +1,6 @@
 #include "host/addin/addin_module.h"
 
 namespace quorvel {
-
 namespace {
 
 // What the host hands to the add-in's entry; this add-in never uses it.

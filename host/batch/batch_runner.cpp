@@ -22,7 +22,6 @@
 #include "sdk/host_contract.h"
 
 namespace quorvel {
-
 namespace {
 
 // While a verb runs, presses Enter in every modal window that opens, as a user closing the

@@ -9,7 +9,6 @@
 #include "sdk/host_contract.h"
 
 namespace quorvel {
-
 namespace {
 
 template <std::size_t N>

@@ -6,7 +6,6 @@
 #include "host/editor/pascal_syntax_p.h"
 
 namespace quorvel {
-
 namespace {
 
 // Reserved words and the directives a component author meets in class declarations, in

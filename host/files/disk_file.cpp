@@ -13,7 +13,6 @@
 #include <utility>
 
 namespace quorvel {
-
 namespace {
 
 // Owns a file descriptor and closes it.

@@ -10,7 +10,6 @@
 #include "codepage/code_page.h"
 
 namespace quorvel {
-
 namespace {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");

@@ -18,7 +18,6 @@
 #include "tests/property_dialog.h"
 
 namespace quorvel {
-
 namespace {
 
 struct PropertyShape {
@@ -204,5 +203,4 @@ INSTANTIATE_TEST_SUITE_P(PropertyShapes, GeneratedCode, testing::ValuesIn(kShape
                          });
 
 }  // namespace
-
 }  // namespace quorvel

@@ -11,7 +11,6 @@
 #include "tests/resident_memory.h"
 
 namespace quorvel {
-
 namespace {
 
 // One load with a client that pastes, then WEP and dlclose; the library must really go, or
@@ -68,5 +67,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Churn>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
 }  // namespace quorvel

@@ -14,7 +14,6 @@
 #include "tests/property_dialog.h"
 
 namespace quorvel {
-
 namespace {
 
 QString ClipboardText() {
@@ -181,5 +180,4 @@ TEST(ModuleLifetime, UnloadsCleanlyWithAndWithoutExit) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

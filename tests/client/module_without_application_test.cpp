@@ -8,7 +8,6 @@
 #include "tests/client/loaded_module.h"
 
 namespace quorvel {
-
 namespace {
 
 // No Qt application object exists before the module is loaded: the module creates its own,
@@ -57,5 +56,4 @@ TEST(ModuleAfterTheApplicationIsGone, ExitsCleanly) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 #include <string>
 
 namespace quorvel {
-
 namespace {
 
 TEST(CodePage1252, ConvertsBothWays) {
@@ -65,5 +64,4 @@ TEST(CodePage1252, FitsExactlyWhatComesBackUnchanged) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -14,7 +14,6 @@
 #include "platform/platform.h"
 
 namespace quorvel {
-
 namespace {
 
 // A clipboard another program holds: the text never arrives, however often it is set.
@@ -164,5 +163,4 @@ TEST(NothingPasted, SaysWhy) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -20,7 +20,6 @@
 #include "tests/desktop_session.h"
 
 namespace quorvel {
-
 namespace {
 
 const QString kEditorWindow = QStringLiteral("gauges.pas - Quorvel Host");
@@ -349,5 +348,4 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -11,7 +11,6 @@
 #include "tests/desktop_session.h"
 
 namespace quorvel {
-
 namespace {
 
 const QString kPublishedPasted =
@@ -205,5 +204,4 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -31,7 +31,6 @@
 #include "tests/resident_memory.h"
 
 namespace quorvel {
-
 namespace {
 
 // The form as designed, and as it must come out at 120 dpi (every value times 1.25, rounded
@@ -521,5 +520,4 @@ TEST_F(PropertyDialog, ShowingItLeavesNothingBehind) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 #include "tests/stored_description.h"
 
 namespace quorvel {
-
 namespace {
 
 struct AccessCase {
@@ -113,5 +112,4 @@ TEST(AccessMethodsCut, EachPieceIsCutOnItsOwn) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 #include "tests/stored_description.h"
 
 namespace quorvel {
-
 namespace {
 
 struct DeclarationCase {
@@ -89,5 +88,4 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, Declarations, testing::ValuesIn(kDeclarat
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
 }  // namespace quorvel

@@ -9,7 +9,6 @@
 #include "tests/stored_description.h"
 
 namespace quorvel {
-
 namespace {
 
 ShortText Short(std::string_view text) {
@@ -174,5 +173,4 @@ TEST(GeneratedText, TheLongestOutputOfEveryVerbFitsWhole) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

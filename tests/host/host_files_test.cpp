@@ -15,7 +15,6 @@
 #include "tests/host/host_program.h"
 
 namespace quorvel {
-
 namespace {
 
 class HostFiles : public HostProgram {
@@ -277,5 +276,4 @@ TEST_F(HostFiles, ADisplayThatDoesNotAnswer) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -9,7 +9,6 @@
 #include "tests/host/host_program.h"
 
 namespace quorvel {
-
 namespace {
 
 using HostProcess = HostProgram;
@@ -350,5 +349,4 @@ INSTANTIATE_TEST_SUITE_P(Arguments, HostStart, testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
 }  // namespace quorvel

@@ -10,7 +10,6 @@
 #include "tests/desktop_session.h"
 
 namespace quorvel {
-
 namespace {
 
 TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
@@ -63,5 +62,4 @@ TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -13,7 +13,6 @@
 #include "tests/finished_command.h"
 
 namespace quorvel {
-
 namespace {
 
 // The ids of the top-level windows titled title, as xwininfo lists them.
@@ -78,5 +77,4 @@ TEST(XWindows, EachFileOfTheMenuEntryGetsAWindowWithTheProgramIcon) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

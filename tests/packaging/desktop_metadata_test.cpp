@@ -12,7 +12,6 @@
 #include "tests/finished_command.h"
 
 namespace quorvel {
-
 namespace {
 
 struct ValidatorCase {
@@ -75,5 +74,4 @@ TEST(Metainfo, NamesTheScreenshotsOfDocsAtTheirAddress) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -11,7 +11,6 @@
 #include "tests/finished_command.h"
 
 namespace quorvel {
-
 namespace {
 
 const QString kPage = QStringLiteral(QUORVEL_PACKAGING_BINARY_DIR "/quorvel-host.1");
@@ -110,5 +109,4 @@ TEST_F(ManualPage, RendersWithoutWarnings) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -16,7 +16,6 @@
 #include "tests/finished_command.h"
 
 namespace quorvel {
-
 namespace {
 
 std::string Of(const FinishedCommand& command) {
@@ -218,5 +217,4 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

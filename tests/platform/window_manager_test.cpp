@@ -11,7 +11,6 @@
 #include "platform/platform.h"
 
 namespace quorvel {
-
 namespace {
 
 std::unique_ptr<QWidget> WindowOfClass(const char* window_class, const char* title = "") {
@@ -77,5 +76,4 @@ TEST(WindowManager, SendMessagePastesSynchronously) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 #include <string>
 
 namespace quorvel {
-
 namespace {
 
 // A name without a folder would let the system's loader search its paths for a library of that
@@ -34,5 +33,4 @@ TEST(AddinLibrary, UnloadSaysWhetherTheLibraryLeftTheProcess) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

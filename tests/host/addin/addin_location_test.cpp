@@ -13,7 +13,6 @@
 #include "tests/finished_command.h"
 
 namespace quorvel {
-
 namespace {
 
 struct LocationCase {
@@ -83,5 +82,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AddinLocation, testing::ValuesIn(kLocations),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
 }  // namespace quorvel

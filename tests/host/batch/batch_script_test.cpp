@@ -5,7 +5,6 @@
 #include <string>
 
 namespace quorvel {
-
 namespace {
 
 // A parsed line as one readable text; control characters in quoted text are shown by name.
@@ -165,5 +164,4 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

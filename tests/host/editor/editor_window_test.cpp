@@ -24,7 +24,6 @@
 #include "tests/property_dialog.h"
 
 namespace quorvel {
-
 namespace {
 
 QAction* ActionCalled(const QWidget& window, const QString& text) {
@@ -432,5 +431,4 @@ TEST_F(EditorWindow, HighlightsOnlyOnceShown) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 #include "host/editor/pascal_syntax_p.h"
 
 namespace quorvel {
-
 namespace {
 
 // The line with each span bracketed by its kind: K[keyword] C[comment] S[string] N[number].
@@ -73,5 +72,4 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScanLine, testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
 }  // namespace quorvel

@@ -18,7 +18,6 @@
 #include <string>
 
 namespace quorvel {
-
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -291,5 +290,4 @@ TEST_F(DiskFile, KnowsTheSameFileUnderAnotherName) {
 }
 
 }  // namespace
-
 }  // namespace quorvel

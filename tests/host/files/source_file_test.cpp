@@ -5,7 +5,6 @@
 #include <string>
 
 namespace quorvel {
-
 namespace {
 
 QByteArray Bytes(const std::string& text) {
@@ -154,5 +153,4 @@ TEST(SourceFile, LineEndsPastTheTextOrOutOfOrderAreIgnored) {
 }
 
 }  // namespace
-
 }  // namespace quorvel
