@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+// Every byte has a character: the five bytes the code page leaves unassigned become the C1
+// controls of the same value, so that any byte comes back from UnicodeToAnsi as it was.
 QString AnsiToUnicode(std::string_view text);
 // A character the code page cannot hold becomes '?'.
 std::string UnicodeToAnsi(const QString& text);
