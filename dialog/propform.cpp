@@ -44,14 +44,14 @@ struct ControlLayout {
 // The form, in layout order. Controls that take the focus appear in tab order.
 // clang-format off
 constexpr ControlLayout kForm[] = {
-    {"Label1",       Kind::Label,    {8, 16, 41, 16},     "Class:",         nullptr},
-    {"Label2",       Kind::Label,    {8, 46, 59, 16},     "Property:",      nullptr},
-    {"Label3",       Kind::Label,    {8, 77, 70, 16},     "Data Type:",     nullptr},
-    {"Label4",       Kind::Label,    {8, 107, 78, 16},    "Array Index:",   nullptr},
-    {"Label5",       Kind::Label,    {8, 138, 50, 16},    "Default:",       nullptr},
-    {"Label6",       Kind::Label,    {8, 168, 40, 16},    "Index:",         nullptr},
-    {"Label7",       Kind::Label,    {8, 235, 133, 16},   "Quorvel add-in", nullptr},
-    {"Label8",       Kind::Label,    {8, 251, 114, 16},   "Version " QUORVEL_VERSION, nullptr},
+    {"Label1",          Kind::Label,    {8, 16, 41, 16},     "Class:",                   nullptr},
+    {"Label2",          Kind::Label,    {8, 46, 59, 16},     "Property:",                nullptr},
+    {"Label3",          Kind::Label,    {8, 77, 70, 16},     "Data Type:",               nullptr},
+    {"Label4",          Kind::Label,    {8, 107, 78, 16},    "Array Index:",             nullptr},
+    {"Label5",          Kind::Label,    {8, 138, 50, 16},    "Default:",                 nullptr},
+    {"Label6",          Kind::Label,    {8, 168, 40, 16},    "Index:",                   nullptr},
+    {"Label7",          Kind::Label,    {8, 235, 133, 16},   "Quorvel add-in",           nullptr},
+    {"Label8",          Kind::Label,    {8, 251, 114, 16},   "Version " QUORVEL_VERSION, nullptr},
     {kReadMethodBox,    Kind::CheckBox, {8, 208, 121, 17},   "Read Method",
      "Click if you want a seperate read method."},
     {kWriteMethodBox,   Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
@@ -65,7 +65,7 @@ constexpr ControlLayout kForm[] = {
      "Default value of the property"},
     {kIndexEdit,        Kind::Edit,     {88, 168, 161, 24},  nullptr,
      "Index number for index'ed properties."},
-    {"BitBtn1",      Kind::OkButton, {160, 235, 89, 33},  "OK",             nullptr},
+    {"BitBtn1",         Kind::OkButton, {160, 235, 89, 33},  "OK",                       nullptr},
 };
 // clang-format on
 
