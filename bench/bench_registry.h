@@ -1,7 +1,11 @@
 // The benchmark groups; main registers them in the order they run.
 #pragma once
 
+namespace quorvel {
+
 void RegisterModuleBenchmarks();
 // The templates, in a process without a Qt application or with one.
 void RegisterTemplateBenchmarks(bool withApplication);
 void RegisterSourceFileBenchmarks();
+
+}  // namespace quorvel

@@ -1,13 +1,14 @@
 // The benchmarks run in two rounds in one process: the templates before any Qt application
 // exists, then, inside a Qt application on the offscreen platform as a host would hold the
-// module, the templates again, the module and the source-file codec. Each round prints its own table (and, with
-// --benchmark_out, the file keeps the second round only).
+// module, the templates again, the module and the source-file codec. Each round prints its own
+// table (and, with --benchmark_out, the file keeps the second round only).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
-#include "bench_registry.h"
+#include "bench/bench_registry.h"
 
+namespace quorvel {
 namespace {
 
 QtMessageHandler StandardHandler = nullptr;
@@ -19,23 +20,24 @@ void DropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const
 }
 
 }  // namespace
+}  // namespace quorvel
 
 int main(int argc, char** argv) {
-  StandardHandler = qInstallMessageHandler(DropOffscreenNoise);
+  quorvel::StandardHandler = qInstallMessageHandler(quorvel::DropOffscreenNoise);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   // One reporter for both rounds: the library's default one does not outlive a round.
   benchmark::BenchmarkReporter* reporter = benchmark::CreateDefaultDisplayReporter();
-  RegisterTemplateBenchmarks(/*withApplication=*/false);
+  quorvel::RegisterTemplateBenchmarks(/*withApplication=*/false);
   benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::ClearRegisteredBenchmarks();
 
   QApplication application(argc, argv);
-  RegisterTemplateBenchmarks(/*withApplication=*/true);
-  RegisterModuleBenchmarks();
-  RegisterSourceFileBenchmarks();
+  quorvel::RegisterTemplateBenchmarks(/*withApplication=*/true);
+  quorvel::RegisterModuleBenchmarks();
+  quorvel::RegisterSourceFileBenchmarks();
   benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::Shutdown();
   return 0;

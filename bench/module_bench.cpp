@@ -1,60 +1,53 @@
-// The module as a host process meets it: loaded with dlopen into a process with a Qt
+// The module as a host process meets it: loaded by the host's loader into a process with a Qt
 // application and an editor window, its paste verbs run through the real clipboard into a
 // TEditControl, beside the clipboard and paste work alone.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 
-#include "addin_interface.h"
-#include "bench_registry.h"
-#include "host.h"
-#include "platform.h"
-#include "resident_memory.h"
+#include "bench/bench_registry.h"
+#include "host/addin/addin_library.h"
+#include "host/editor/edit_window.h"
+#include "platform/platform.h"
+#include "sdk/addin_interface.h"
+#include "tests/property_dialog.h"
+#include "tests/resident_memory.h"
 
+namespace quorvel {
 namespace {
 
 class LoadedModule {
  public:
-  // dlopen through INITVCS0011 to a client; the module's dialog exists once dlopen returns.
+  // Through the host's loader and INITVCS0011 to a client; the module's dialog exists once the
+  // library is loaded.
   bool Load() {
-    handle_ = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) return false;
-    auto init = reinterpret_cast<InitVcsEntry>(dlsym(handle_, kInitVcsEntryName));
-    exit_ = reinterpret_cast<ExitEntry>(dlsym(handle_, kExitEntryName));
-    client_ = init != nullptr ? init(nullptr) : nullptr;
-    return client_ != nullptr && exit_ != nullptr;
+    library_.emplace(QStringLiteral(QUORVEL_MODULE_PATH));
+    client_ = library_->NewClient(nullptr);
+    return client_ != nullptr;
   }
 
-  // Dispose, WEP and dlclose; false when the library stayed mapped, so that a next Load would
+  // Dispose, WEP and dlclose; false when the library stayed loaded, so that a next Load would
   // measure nothing.
   bool Unload() {
     if (client_ != nullptr) client_->Dispose();
-    if (exit_ != nullptr) exit_(0);
-    if (handle_ != nullptr) dlclose(handle_);
     client_ = nullptr;
-    exit_ = nullptr;
-    handle_ = nullptr;
-    void* still_mapped = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
-    if (still_mapped == nullptr) return true;
-    dlclose(still_mapped);
-    return false;
+    const bool gone = !library_ || library_->Unload();
+    library_.reset();
+    return gone;
   }
 
   TIVCSClient* Client() const { return client_; }
 
  private:
-  void* handle_ = nullptr;
-  ExitEntry exit_ = nullptr;
+  std::optional<AddinLibrary> library_;
   TIVCSClient* client_ = nullptr;
 };
 
@@ -113,14 +106,8 @@ class PasteBench {
   PasteBench() {
     window_.show();
     if (!module_.Load()) return;
-    QWidget* dialog = FindWindow("TQuorvel", nullptr);
-    if (dialog == nullptr) return;
-    dialog->findChild<QLineEdit*>(QStringLiteral("ClassName"))->setText(QStringLiteral("TGauge"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("PropertyName"))->setText(QStringLiteral("Color"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("DataType"))->setText(QStringLiteral("TColor"));
-    dialog->findChild<QCheckBox*>(QStringLiteral("ReadMethod"))->setChecked(true);
-    dialog->findChild<QCheckBox*>(QStringLiteral("WriteMethod"))->setChecked(true);
-    ready_ = true;
+    QWidget* dialog = FindPropertyDialog();
+    ready_ = dialog != nullptr && Describe(*dialog, GaugeColor(/*read=*/true, /*write=*/true));
   }
   ~PasteBench() { module_.Unload(); }
   PasteBench(const PasteBench&) = delete;
@@ -192,7 +179,7 @@ void PasteVerbBesideBare(benchmark::State& state, std::int16_t verb, const char*
 void ShowDialogRepeatedly(benchmark::State& state) {
   PasteBench bench;
   if (!bench.Ready()) return state.SkipWithError("the module or its dialog is missing");
-  QWidget* dialog = FindWindow("TQuorvel", nullptr);
+  QWidget* dialog = FindPropertyDialog();
   const auto show = [&](int times) {
     for (int i = 0; i < times; ++i) {
       QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->done(0); });
@@ -236,3 +223,5 @@ void RegisterModuleBenchmarks() {
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
 }
+
+}  // namespace quorvel

@@ -7,9 +7,10 @@
 #include <QString>
 #include <string>
 
-#include "bench_registry.h"
-#include "source_file.h"
+#include "bench/bench_registry.h"
+#include "host/files/source_file.h"
 
+namespace quorvel {
 namespace {
 
 QByteArray CrLfUnit(qsizetype size) {
@@ -55,3 +56,5 @@ void RegisterSourceFileBenchmarks() {
         ->Unit(benchmark::kMillisecond);
   }
 }
+
+}  // namespace quorvel

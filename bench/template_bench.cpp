@@ -24,11 +24,12 @@
 #include <cpuid.h>
 #endif
 
-#include "bench_registry.h"
-#include "generator.h"
-#include "reference_text.h"
-#include "stored_description.h"
+#include "bench/bench_registry.h"
+#include "generator/generator.h"
+#include "tests/fuzz/reference_text.h"
+#include "tests/stored_description.h"
 
+namespace quorvel {
 namespace {
 
 // The std::string model of each paste verb, in the order of kPasteVerbs.
@@ -197,3 +198,5 @@ void RegisterTemplateBenchmarks(bool withApplication) {
     }
   }
 }
+
+}  // namespace quorvel

@@ -2,7 +2,7 @@
 // library's start-up and creates the property dialog; WEP runs the exit chain.
 #pragma once
 
-#include "addin_interface.h"
+#include "sdk/addin_interface.h"
 
 #define QUORVEL_EXPORT __attribute__((visibility("default")))
 

@@ -1,11 +1,12 @@
 #include <cstdio>
 
-#include "client.h"
-#include "delivery.h"
-#include "generator.h"
-#include "platform.h"
-#include "propform.h"
+#include "client/client.h"
+#include "delivery/delivery.h"
+#include "dialog/propform.h"
+#include "generator/generator.h"
+#include "platform/platform.h"
 
+namespace quorvel {
 namespace {
 
 TQuorvel* DialogInstance = nullptr;
@@ -86,12 +87,13 @@ struct ModuleLifetime {
 const ModuleLifetime Lifetime;
 
 }  // namespace
+}  // namespace quorvel
 
 TIVCSClient* INITVCS0011(TInterface*) {
-  return new TIClient();
+  return new quorvel::TIClient();
 }
 
 int WEP(int) {
-  StopModule();
+  quorvel::StopModule();
   return 1;
 }

@@ -1,7 +1,10 @@
-#include "delivery.h"
+#include "delivery/delivery.h"
 
 #include <cstring>
 
+#include "sdk/host_contract.h"
+
+namespace quorvel {
 namespace {
 
 // Sends the paste request if the clipboard still holds the text. The check and the editor's
@@ -56,3 +59,5 @@ HWND FindEditControl() {
   }
   return nullptr;
 }
+
+}  // namespace quorvel

@@ -2,10 +2,9 @@
 // to the editor control. The editor pastes exactly that text, or nothing.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
-inline constexpr char kEditWindowClass[] = "TEditWindow";
-inline constexpr char kEditControlClass[] = "TEditControl";
+namespace quorvel {
 
 enum class DeliveryResult {
   Pasted,
@@ -24,3 +23,5 @@ DeliveryResult DeliverText(const char* text);
 DeliveryResult DeliverTextThrough(TClipboard& clipboard, const char* text);
 // The "TEditControl" among the direct children of the first "TEditWindow", or null.
 HWND FindEditControl();
+
+}  // namespace quorvel

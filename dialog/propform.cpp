@@ -1,4 +1,4 @@
-#include "propform.h"
+#include "dialog/propform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +16,13 @@
 #include <limits>
 #include <memory>
 
-#include "platform.h"
+#include "codepage/code_page.h"
+#include "platform/platform.h"
+#include "sdk/host_contract.h"
+#include "sdk/version.h"
+
+// The dialog keeps its name outside the namespace (its window class); what it uses is inside.
+using namespace quorvel;
 
 namespace {
 
@@ -38,26 +44,28 @@ struct ControlLayout {
 // The form, in layout order. Controls that take the focus appear in tab order.
 // clang-format off
 constexpr ControlLayout kForm[] = {
-    {"Label1",       Kind::Label,    {8, 16, 41, 16},     "Class:",         nullptr},
-    {"Label2",       Kind::Label,    {8, 46, 59, 16},     "Property:",      nullptr},
-    {"Label3",       Kind::Label,    {8, 77, 70, 16},     "Data Type:",     nullptr},
-    {"Label4",       Kind::Label,    {8, 107, 78, 16},    "Array Index:",   nullptr},
-    {"Label5",       Kind::Label,    {8, 138, 50, 16},    "Default:",       nullptr},
-    {"Label6",       Kind::Label,    {8, 168, 40, 16},    "Index:",         nullptr},
-    {"Label7",       Kind::Label,    {8, 235, 133, 16},   "Quorvel add-in", nullptr},
-    {"Label8",       Kind::Label,    {8, 251, 114, 16},   "Version 1.0.0",  nullptr},
-    {"ReadMethod",   Kind::CheckBox, {8, 208, 121, 17},   "Read Method",
+    {"Label1",          Kind::Label,    {8, 16, 41, 16},     "Class:",                   nullptr},
+    {"Label2",          Kind::Label,    {8, 46, 59, 16},     "Property:",                nullptr},
+    {"Label3",          Kind::Label,    {8, 77, 70, 16},     "Data Type:",               nullptr},
+    {"Label4",          Kind::Label,    {8, 107, 78, 16},    "Array Index:",             nullptr},
+    {"Label5",          Kind::Label,    {8, 138, 50, 16},    "Default:",                 nullptr},
+    {"Label6",          Kind::Label,    {8, 168, 40, 16},    "Index:",                   nullptr},
+    {"Label7",          Kind::Label,    {8, 235, 133, 16},   "Quorvel add-in",           nullptr},
+    {"Label8",          Kind::Label,    {8, 251, 114, 16},   "Version " QUORVEL_VERSION, nullptr},
+    {kReadMethodBox,    Kind::CheckBox, {8, 208, 121, 17},   "Read Method",
      "Click if you want a seperate read method."},
-    {"WriteMethod",  Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
+    {kWriteMethodBox,   Kind::CheckBox, {136, 208, 121, 17}, "Write Method",
      "Click if you want a seperate write method."},
-    {"ClassName",    Kind::Edit,     {88, 8, 161, 24},    nullptr, "Class name of the component."},
-    {"PropertyName", Kind::Edit,     {88, 40, 161, 24},   nullptr, "Name of property to add."},
-    {"DataType",     Kind::Edit,     {88, 72, 161, 24},   nullptr, "Data type of the property"},
-    {"ArrayIndex",   Kind::Edit,     {88, 104, 161, 24},  nullptr, "Index for array properties"},
-    {"Default",      Kind::Edit,     {88, 136, 161, 24},  nullptr, "Default value of the property"},
-    {"Index",        Kind::Edit,     {88, 168, 161, 24},  nullptr,
+    {kClassNameEdit,    Kind::Edit,     {88, 8, 161, 24},    nullptr,
+     "Class name of the component."},
+    {kPropertyNameEdit, Kind::Edit,     {88, 40, 161, 24},   nullptr, "Name of property to add."},
+    {kDataTypeEdit,     Kind::Edit,     {88, 72, 161, 24},   nullptr, "Data type of the property"},
+    {kArrayIndexEdit,   Kind::Edit,     {88, 104, 161, 24},  nullptr, "Index for array properties"},
+    {kDefaultEdit,      Kind::Edit,     {88, 136, 161, 24},  nullptr,
+     "Default value of the property"},
+    {kIndexEdit,        Kind::Edit,     {88, 168, 161, 24},  nullptr,
      "Index number for index'ed properties."},
-    {"BitBtn1",      Kind::OkButton, {160, 235, 89, 33},  "OK",             nullptr},
+    {"BitBtn1",         Kind::OkButton, {160, 235, 89, 33},  "OK",                       nullptr},
 };
 // clang-format on
 
@@ -67,8 +75,8 @@ struct CaptionedEdit {
   const char* edit;
 };
 constexpr CaptionedEdit kCaptionedEdits[] = {
-    {"Label1", "ClassName"},  {"Label2", "PropertyName"}, {"Label3", "DataType"},
-    {"Label4", "ArrayIndex"}, {"Label5", "Default"},      {"Label6", "Index"},
+    {"Label1", kClassNameEdit},  {"Label2", kPropertyNameEdit}, {"Label3", kDataTypeEdit},
+    {"Label4", kArrayIndexEdit}, {"Label5", kDefaultEdit},      {"Label6", kIndexEdit},
 };
 
 // Refuses what the module's 8-bit, zero-terminated text cannot carry: characters outside code
@@ -180,15 +188,14 @@ TQuorvel::TQuorvel(int logicalDpi) {
     if (previous != nullptr) setTabOrder(previous, control);
     previous = control;
   }
-  const char* edit_names[kEdits] = {"ClassName",  "PropertyName", "DataType",
-                                    "ArrayIndex", "Default",      "Index"};
+  static_assert(kEdits == kDescriptionEdits.size());
   for (int slot = 0; slot < kEdits; ++slot) {
-    edits_[slot] = findChild<QLineEdit*>(QString::fromLatin1(edit_names[slot]));
+    edits_[slot] = findChild<QLineEdit*>(QString::fromLatin1(kDescriptionEdits[slot]));
     // Only the first 255 characters count, but the edit itself holds any length.
     edits_[slot]->setMaxLength(std::numeric_limits<int>::max());
   }
-  read_method_ = findChild<QCheckBox*>(QStringLiteral("ReadMethod"));
-  write_method_ = findChild<QCheckBox*>(QStringLiteral("WriteMethod"));
+  read_method_ = findChild<QCheckBox*>(QString::fromLatin1(kReadMethodBox));
+  write_method_ = findChild<QCheckBox*>(QString::fromLatin1(kWriteMethodBox));
   for (const CaptionedEdit& pair : kCaptionedEdits) {
     findChild<QLabel*>(QString::fromLatin1(pair.label))
         ->setBuddy(findChild<QLineEdit*>(QString::fromLatin1(pair.edit)));
@@ -266,6 +273,8 @@ void TQuorvel::showEvent(QShowEvent* event) {
   read_method_->setFocus(Qt::OtherFocusReason);
 }
 
+namespace quorvel {
+
 int ScreenLogicalDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return kDesignDpi;
@@ -278,3 +287,5 @@ TQuorvel* CreatePropertyDialog(TApplication& owner) {
   owner.Own(std::move(dialog));
   return created;
 }
+
+}  // namespace quorvel

@@ -5,13 +5,17 @@
 #include <QDialog>
 #include <array>
 
-#include "generator.h"
+#include "generator/generator.h"
 
 class QCheckBox;
 class QLineEdit;
-class TApplication;
 
-// Declared outside any namespace: its window class is its meta-object class name.
+namespace quorvel {
+class TApplication;
+}  // namespace quorvel
+
+// Declared outside any namespace: its window class, the contract's kPropertyDialogClass, is its
+// meta-object class name.
 class TQuorvel final : public QDialog {
   Q_OBJECT
 
@@ -25,7 +29,7 @@ class TQuorvel final : public QDialog {
 
   // What the controls hold now: each edit read once, as a short text of its first 255
   // characters in the add-in's code page, and whether each box is checked.
-  PropertyDescription Description() const;
+  quorvel::PropertyDescription Description() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -43,7 +47,11 @@ class TQuorvel final : public QDialog {
   bool shown_before_ = false;
 };
 
+namespace quorvel {
+
 // The screen's logical dots per inch, 96 when there is no screen.
 int ScreenLogicalDpi();
 // Creates the one dialog, owned by the application object, hidden.
 TQuorvel* CreatePropertyDialog(TApplication& owner);
+
+}  // namespace quorvel

@@ -1,5 +1,7 @@
-#include "generator.h"
-#include "vector_state_p.h"
+#include "generator/generator.h"
+#include "generator/vector_state_p.h"
+
+namespace quorvel {
 
 // With both an index specifier and array parameters, the array parameters come first and the
 // index just before the value parameter: the only order a compiler accepts. With one of the
@@ -68,3 +70,5 @@ void EmitAccessBodies(const PropertyDescription& d, GeneratedText& text) {
                     ";\r\n      End;\r\nEnd;\r\n");
   }
 }
+
+}  // namespace quorvel

@@ -1,5 +1,7 @@
-#include "generator.h"
-#include "vector_state_p.h"
+#include "generator/generator.h"
+#include "generator/vector_state_p.h"
+
+namespace quorvel {
 
 void EmitPropertyDeclaration(const PropertyDescription& d, GeneratedText& text) {
   ClearUpperVectorState();
@@ -25,3 +27,5 @@ void EmitStorageField(const PropertyDescription& d, GeneratedText& text) {
   ClearUpperVectorState();
   text.AppendText("   F", d.PropertyName, " : ", d.DataType, ";\r\n");
 }
+
+}  // namespace quorvel

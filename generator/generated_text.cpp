@@ -1,11 +1,15 @@
 #include <atomic>
 #include <cstring>
 
-#include "generator.h"
-
 #if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
+#include "generator/generator.h"
+
+namespace quorvel {
+
+#if defined(__x86_64__)
 namespace {
 
 __attribute__((target("avx2"))) __m256i Load32(const char* from) {
@@ -74,3 +78,5 @@ bool ChooseCopyLong(char* to, const char* from, std::size_t n) {
 bool GeneratedText::CopyLongHoldsZero(char* to, const char* from, std::size_t n) {
   return ChosenCopyLong.load(std::memory_order_relaxed)(to, from, n);
 }
+
+}  // namespace quorvel

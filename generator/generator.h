@@ -14,7 +14,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "addin_interface.h"
+#include "sdk/addin_interface.h"
+
+namespace quorvel {
 
 // The eight inputs of a property. The initial value has every text empty and both boxes clear.
 // A text counts as filled when its length is not zero.
@@ -169,3 +171,5 @@ inline constexpr std::array<PasteVerb, 4> kPasteVerbs = {{
     {"Paste Protected", EmitAccessDeclarations},
     {"Paste Method(s)", EmitAccessBodies},
 }};
+
+}  // namespace quorvel

@@ -1,6 +1,8 @@
 // Called at the entry of every template.
 #pragma once
 
+namespace quorvel {
+
 // Qt's string hash (its VAES path) returns without vzeroupper, so in a Qt host the upper halves
 // of the vector registers are dirty whenever a verb starts, and every legacy SSE instruction
 // then waits to merge with them (the former templates ran 2.4 times slower). One vzeroupper, on
@@ -10,3 +12,5 @@ inline void ClearUpperVectorState() {
   if (__builtin_cpu_supports("avx")) asm volatile("vzeroupper");
 #endif
 }
+
+}  // namespace quorvel

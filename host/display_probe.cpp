@@ -1,5 +1,3 @@
-#include "display_probe.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,6 +10,9 @@
 #include <sstream>
 #include <vector>
 
+#include "host/display_probe_p.h"
+
+namespace quorvel {
 namespace {
 
 std::string Environment(const char* name) {
@@ -120,3 +121,5 @@ DisplayProbe ProbeDisplay(const std::string& platform) {
   if (!faults.empty()) probe.fault = CannotReach(faults);
   return probe;
 }
+
+}  // namespace quorvel

@@ -9,10 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "batch_script.h"
-#include "display_probe.h"
-#include "host.h"
+#include "host/addin/addin_module.h"
+#include "host/addin/addin_path.h"
+#include "host/batch/batch_runner.h"
+#include "host/batch/batch_script.h"
+#include "host/display_probe_p.h"
+#include "host/editor/edit_window.h"
+#include "host/editor/program_icon.h"
+#include "host/files/disk_file.h"
+#include "sdk/version.h"
 
+namespace quorvel {
 namespace {
 
 constexpr int kCannotStart = 1;
@@ -156,9 +163,7 @@ int RunEditor(const Options& options) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Main(int argc, char* argv[]) {
   if (Given(argc, argv, {"-h", "--help", "-help"})) {
     std::fputs(kUsage, stdout);
     std::fputs(BatchLanguageHelp().toUtf8().constData(), stdout);
@@ -181,9 +186,17 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   probe.x_connection.reset();  // Qt holds its own now
   QApplication::setApplicationName(QStringLiteral("Quorvel Host"));
+  QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
   // Ties the windows to the menu entry on desktops that group windows by it (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
   return options.script.isEmpty() ? RunEditor(options) : RunBatch(options);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main(int argc, char* argv[]) {
+  return quorvel::Main(argc, argv);
 }

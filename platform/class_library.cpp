@@ -4,9 +4,11 @@
 #include <QMimeData>
 #include <vector>
 
-#include "display_server_p.h"
-#include "platform.h"
+#include "codepage/code_page.h"
+#include "platform/display_server_p.h"
+#include "platform/platform.h"
 
+namespace quorvel {
 namespace {
 
 // Hints are Qt tool tips; when the application object has hints off they are swallowed here.
@@ -125,3 +127,5 @@ TApplication* Application() {
 TClipboard* Clipboard() {
   return Objects().clipboard.get();
 }
+
+}  // namespace quorvel

@@ -5,8 +5,10 @@
 #include <QScreen>
 #include <cstdlib>
 
-#include "display_server_p.h"
-#include "platform.h"
+#include "platform/display_server_p.h"
+#include "platform/platform.h"
+
+namespace quorvel {
 
 xcb_connection_t* XConnection() {
   const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -90,3 +92,5 @@ ClipboardLock::~ClipboardLock() {
   xcb_ungrab_server(grabbed_);
   xcb_flush(grabbed_);  // at once: every other program waits until the server has it
 }
+
+}  // namespace quorvel

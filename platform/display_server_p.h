@@ -4,7 +4,11 @@
 
 struct xcb_connection_t;
 
+namespace quorvel {
+
 // The X11 connection of Qt's xcb platform; null on any other platform.
 xcb_connection_t* XConnection();
 // Sets Qt's idea of the X server's time to the server's time now.
 void CatchUpWithDisplayServer();
+
+}  // namespace quorvel

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 class QMimeData;
 class QObject;
 class QWidget;
 struct xcb_connection_t;
+
+namespace quorvel {
 
 // --- Window manager -------------------------------------------------------------------------
 
@@ -37,14 +38,6 @@ HWND GetWindow(HWND window, UINT command);
 int GetClassName(HWND window, char* buffer, int maxCount);
 // WM_PASTE runs the widget's paste() slot before returning; a null window is ignored.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// --- Code page 1252, the 8-bit text of the add-in -------------------------------------------
-
-QString AnsiToUnicode(std::string_view text);
-// A character the code page cannot hold becomes '?'.
-std::string UnicodeToAnsi(const QString& text);
-// Whether every character of the text has a place in the code page.
-bool FitsAnsi(const QString& text);
 
 // --- Class library objects ------------------------------------------------------------------
 
@@ -115,3 +108,5 @@ void StartClassLibrary();
 void StopClassLibrary();
 TApplication* Application();  // null outside StartClassLibrary .. StopClassLibrary
 TClipboard* Clipboard();      // likewise
+
+}  // namespace quorvel

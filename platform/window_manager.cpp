@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform.h"
+#include "codepage/code_page.h"
+#include "platform/platform.h"
 
+namespace quorvel {
 namespace {
 
 QByteArray WindowClassOf(const QWidget* window) {
@@ -92,3 +94,5 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM, LPARAM) {
   if (message == WM_PASTE) QMetaObject::invokeMethod(window, "paste", Qt::DirectConnection);
   return 0;
 }
+
+}  // namespace quorvel

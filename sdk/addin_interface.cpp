@@ -1,4 +1,4 @@
-#include "addin_interface.h"
+#include "sdk/addin_interface.h"
 
 // Only a plain TInterface gets here: every class derived from it overrides Dispose and deletes
 // itself through its own type, which keeps the deletion well defined without a virtual

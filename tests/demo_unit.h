@@ -2,6 +2,8 @@
 // tree or from an installed package.
 #pragma once
 
+namespace quorvel {
+
 inline constexpr char kDemoUnit[] =
     "Unit Gauges;\r\n"
     "\r\n"
@@ -47,3 +49,5 @@ inline constexpr char kDemoUnit[] =
     "End;\r\n"
     "\r\n"
     "End.\r\n";
+
+}  // namespace quorvel

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <functional>
 
+#include "tests/finished_command.h"
+
+namespace quorvel {
+
 // Reads from the process until it has printed at least size bytes, or ends, or goes quiet.
 inline QByteArray ReadAtLeast(QProcess& process, qsizetype size) {
   QByteArray read = process.readAllStandardOutput();
@@ -41,28 +45,13 @@ inline QString MissingProgram(const QStringList& programs) {
   return {};
 }
 
-struct ProgramRun {
-  int status = -1;  // -1 when it did not finish in time or crashed
-  QByteArray out;
-  QByteArray err;
-};
+// How long a desktop tool (xdotool, swaymsg, wl-paste ...) may take.
+inline constexpr int kToolTimeLimitMs = 30'000;
 
-// Runs a program to its end, for at most timeout_ms.
-inline ProgramRun RunProgram(const QString& program, const QStringList& arguments,
-                             const QProcessEnvironment& environment, int timeout_ms = 30'000) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(program, arguments);
-  ProgramRun run;
-  if (!process.waitForFinished(timeout_ms)) {
-    process.kill();
-    process.waitForFinished(5'000);
-    return run;
-  }
-  if (process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
+// Runs a desktop tool to its end.
+inline FinishedCommand RunTool(const QString& program, const QStringList& arguments,
+                               const QProcessEnvironment& environment) {
+  return RunCommand(program, arguments, environment, QString(), kToolTimeLimitMs);
 }
 
 // A process that lives as long as this object and is ended with it.
@@ -130,3 +119,5 @@ class XServer {
   QProcess server_;
   QString display_;
 };
+
+}  // namespace quorvel

@@ -1,4 +1,5 @@
-// Runs a program to its end and keeps what it printed, for tests that drive real tools.
+// Runs a program to its end and keeps what it printed, for tests that drive real programs: tools,
+// desktops, and quorvel-host itself.
 #pragma once
 
 #include <QProcess>
@@ -7,14 +8,33 @@
 #include <QStringList>
 #include <string>
 
+namespace quorvel {
+
 struct FinishedCommand {
-  bool finished = false;  // false: it did not start, or was still running at the time limit
-  int status = -1;
+  bool finished = false;  // it ended within the time limit; false when it did not start either
+  bool crashed = false;
+  int status = -1;  // its exit status; -1 unless it ended normally
   std::string out;
   std::string err;
 
   bool Succeeded() const { return finished && status == 0; }
 };
+
+// Waits for a started process to end, for at most time_limit_ms (then it is killed), and keeps
+// what it printed.
+inline FinishedCommand FinishCommand(QProcess& process, int time_limit_ms = 600'000) {
+  FinishedCommand command;
+  command.finished = process.waitForFinished(time_limit_ms);
+  if (!command.finished) {
+    process.kill();
+    process.waitForFinished(5'000);
+  }
+  command.crashed = command.finished && process.exitStatus() == QProcess::CrashExit;
+  if (command.finished && !command.crashed) command.status = process.exitCode();
+  command.out = process.readAllStandardOutput().toStdString();
+  command.err = process.readAllStandardError().toStdString();
+  return command;
+}
 
 inline FinishedCommand RunCommand(
     const QString& program, const QStringList& arguments,
@@ -24,13 +44,7 @@ inline FinishedCommand RunCommand(
   process.setProcessEnvironment(environment);
   if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   process.start(program, arguments);
-  FinishedCommand command;
-  command.finished =
-      process.waitForFinished(time_limit_ms) && process.exitStatus() == QProcess::NormalExit;
-  if (!command.finished) process.kill();
-  process.waitForFinished();
-  command.status = process.exitCode();
-  command.out = process.readAllStandardOutput().toStdString();
-  command.err = process.readAllStandardError().toStdString();
-  return command;
+  return FinishCommand(process, time_limit_ms);
 }
+
+}  // namespace quorvel

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+namespace quorvel {
+
 // Under AddressSanitizer freed memory is held in quarantine, so resident memory grows without
 // any leak; there LeakSanitizer does the counting instead.
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,3 +29,5 @@ inline long ResidentKib() {
   }
   return -1;
 }
+
+}  // namespace quorvel

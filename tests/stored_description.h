@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "generator.h"
+#include "generator/generator.h"
+
+namespace quorvel {
 
 struct StoredDescription {
   std::string class_name, property_name, data_type, array_index, default_value, index;
@@ -62,3 +64,5 @@ inline std::string Generate(TextTemplate verb, const StoredDescription& d) {
   verb(d.Value(), text);
   return text.Text();
 }
+
+}  // namespace quorvel

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,9 +13,11 @@
 #include <ostream>
 #include <string>
 
-#include "host.h"
-#include "loaded_module.h"
+#include "host/editor/edit_window.h"
+#include "tests/client/loaded_module.h"
+#include "tests/property_dialog.h"
 
+namespace quorvel {
 namespace {
 
 struct PropertyShape {
@@ -90,34 +90,24 @@ QString UnitSkeleton(const PropertyShape& shape) {
 QWidget* PropertyDialog() {
   QWidget* found = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (qstrcmp(widget->metaObject()->className(), "TQuorvel") != 0) continue;
+    if (qstrcmp(widget->metaObject()->className(), kPropertyDialogClass) != 0) continue;
     if (found != nullptr) ADD_FAILURE() << "more than one property dialog";
     found = widget;
   }
   return found;
 }
 
-void Describe(QWidget& dialog, const PropertyShape& shape) {
-  const struct {
-    const char* control;
-    const char* text;
-  } texts[] = {{"ClassName", shape.class_name},  {"PropertyName", shape.property_name},
-               {"DataType", shape.data_type},    {"ArrayIndex", shape.array_index},
-               {"Default", shape.default_value}, {"Index", shape.index}};
-  for (const auto& text : texts) {
-    auto* edit = dialog.findChild<QLineEdit*>(QLatin1String(text.control));
-    ASSERT_NE(edit, nullptr) << text.control;
-    edit->setText(QLatin1String(text.text));
-  }
-  const struct {
-    const char* control;
-    bool checked;
-  } boxes[] = {{"ReadMethod", shape.read_method}, {"WriteMethod", shape.write_method}};
-  for (const auto& box : boxes) {
-    auto* check_box = dialog.findChild<QCheckBox*>(QLatin1String(box.control));
-    ASSERT_NE(check_box, nullptr) << box.control;
-    check_box->setChecked(box.checked);
-  }
+StoredDescription Typed(const PropertyShape& shape) {
+  StoredDescription d;
+  d.class_name = shape.class_name;
+  d.property_name = shape.property_name;
+  d.data_type = shape.data_type;
+  d.array_index = shape.array_index;
+  d.default_value = shape.default_value;
+  d.index = shape.index;
+  d.read_method = shape.read_method;
+  d.write_method = shape.write_method;
+  return d;
 }
 
 void PlaceCaretAfter(QPlainTextEdit& editor, const char* line) {
@@ -172,7 +162,7 @@ TEST_P(GeneratedCode, CompilesWithFreePascalInDelphiMode) {
   const PropertyShape& shape = GetParam();
   QWidget* dialog = PropertyDialog();
   ASSERT_NE(dialog, nullptr);
-  Describe(*dialog, shape);
+  ASSERT_TRUE(Describe(*dialog, Typed(shape)));
 
   QPlainTextEdit& editor = *window_.Editor();
   editor.setPlainText(UnitSkeleton(shape));
@@ -213,3 +203,4 @@ INSTANTIATE_TEST_SUITE_P(PropertyShapes, GeneratedCode, testing::ValuesIn(kShape
                          });
 
 }  // namespace
+}  // namespace quorvel

@@ -7,28 +7,20 @@
 #include <ostream>
 #include <string>
 
-#include "loaded_module.h"
-#include "resident_memory.h"
+#include "tests/client/loaded_module.h"
+#include "tests/resident_memory.h"
 
+namespace quorvel {
 namespace {
-
-bool ModuleMapped() {
-  void* handle = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  dlclose(handle);
-  return true;
-}
 
 // One load with a client that pastes, then WEP and dlclose; the library must really go, or
 // the next load would run none of the module's start-up again.
 void LoadPasteUnload(LoadedModule*) {
-  {
-    LoadedModule module;
-    ClientSlots client(module.NewClient());
-    client.RunVerb(1);
-    client.Dispose();
-  }
-  EXPECT_FALSE(ModuleMapped());
+  LoadedModule module;
+  ClientSlots client(module.NewClient());
+  client.RunVerb(1);
+  client.Dispose();
+  EXPECT_TRUE(module.Unload());
 }
 
 void NewClientDispose(LoadedModule* loaded) {
@@ -75,3 +67,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Churn>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace quorvel

@@ -1,49 +1,25 @@
-// The add-in loaded the way a host loads it: dlopen, then the entries by name. Calls reach the
-// client through its virtual table by slot position, as a host built elsewhere would call them.
+// The add-in loaded the way the host loads it. Calls reach the client through its virtual table
+// by slot position, as a host built elsewhere would call them.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "addin_interface.h"
+#include "host/addin/addin_library.h"
+#include "sdk/addin_interface.h"
 
-class LoadedModule {
+namespace quorvel {
+
+// The module as the host's loader loads it; a load that fails fails the test.
+class LoadedModule : public AddinLibrary {
  public:
-  LoadedModule() {
-    handle_ = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) ADD_FAILURE() << dlerror();
-    init_ = reinterpret_cast<InitVcsEntry>(Symbol(kInitVcsEntryName));
-    exit_ = reinterpret_cast<ExitEntry>(Symbol(kExitEntryName));
-  }
-  ~LoadedModule() { Unload(/*call_exit=*/true); }
-  LoadedModule(const LoadedModule&) = delete;
-  LoadedModule& operator=(const LoadedModule&) = delete;
-
-  TIVCSClient* NewClient() { return init_(nullptr); }
-  int Exit() {
-    exited_ = true;
-    return exit_(0);
-  }
-  void Unload(bool call_exit) {
-    if (handle_ == nullptr) return;
-    if (call_exit && !exited_) Exit();
-    dlclose(handle_);
-    handle_ = nullptr;
+  LoadedModule() : AddinLibrary(QStringLiteral(QUORVEL_MODULE_PATH)) {
+    if (!Loaded()) ADD_FAILURE() << Error().toStdString();
   }
 
- private:
-  void* Symbol(const char* name) {
-    void* symbol = handle_ == nullptr ? nullptr : dlsym(handle_, name);
-    if (symbol == nullptr) ADD_FAILURE() << "missing " << name;
-    return symbol;
-  }
-
-  void* handle_ = nullptr;
-  InitVcsEntry init_ = nullptr;
-  ExitEntry exit_ = nullptr;
-  bool exited_ = false;
+  // A client the host's entry call hands out; the module makes no use of the host's interface.
+  TIVCSClient* NewClient() { return AddinLibrary::NewClient(nullptr); }
 };
 
 // The nine slots, by position in the object's table.
@@ -77,3 +53,5 @@ class ClientSlots {
   TIVCSClient* client_;
   void* const* table_;
 };
+
+}  // namespace quorvel

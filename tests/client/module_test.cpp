@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -11,9 +9,11 @@
 #include <set>
 #include <string>
 
-#include "host.h"
-#include "loaded_module.h"
+#include "host/editor/edit_window.h"
+#include "tests/client/loaded_module.h"
+#include "tests/property_dialog.h"
 
+namespace quorvel {
 namespace {
 
 QString ClipboardText() {
@@ -144,10 +144,7 @@ TEST_F(Module, TheDialogOfVerbZeroIsTheDescriptionThePasteVerbsRead) {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
     EXPECT_STREQ(dialog->metaObject()->className(), "TQuorvel");
-    dialog->findChild<QLineEdit*>(QStringLiteral("ClassName"))->setText(QStringLiteral("TGauge"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("PropertyName"))->setText(QStringLiteral("Color"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("DataType"))->setText(QStringLiteral("TColor"));
-    dialog->findChild<QCheckBox*>(QStringLiteral("WriteMethod"))->setChecked(true);
+    EXPECT_TRUE(Describe(*dialog, GaugeColor(/*read=*/false, /*write=*/true)));
     dialog->close();  // the window's own close control, not OK
   });
   client.RunVerb(0);
@@ -183,3 +180,4 @@ TEST(ModuleLifetime, UnloadsCleanlyWithAndWithoutExit) {
 }
 
 }  // namespace
+}  // namespace quorvel

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "loaded_module.h"
+#include "tests/client/loaded_module.h"
 
+namespace quorvel {
 namespace {
 
 // No Qt application object exists before the module is loaded: the module creates its own,
@@ -38,13 +39,14 @@ void LoadThenDestroyTheApplication(bool call_exit) {
   char name[] = "host";
   char* argv[] = {name, nullptr};
   auto application = std::make_unique<QApplication>(argc, argv);
-  void* module = dlopen(QUORVEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) std::_Exit(3);
-  auto* init = reinterpret_cast<InitVcsEntry>(dlsym(module, kInitVcsEntryName));
-  init(nullptr)->Dispose();
+  AddinLibrary module(QStringLiteral(QUORVEL_MODULE_PATH));
+  if (!module.Loaded()) std::_Exit(3);
+  module.NewClient(nullptr)->Dispose();
   application.reset();
-  if (call_exit) reinterpret_cast<ExitEntry>(dlsym(module, kExitEntryName))(0);
-  std::exit(0);  // the module's own exit code runs with the other static destructors
+  if (call_exit) module.Exit();
+  // The library stays loaded (exit destroys no local), and the module's own exit code runs with
+  // the other static destructors.
+  std::exit(0);
 }
 
 TEST(ModuleAfterTheApplicationIsGone, ExitsCleanly) {
@@ -54,3 +56,4 @@ TEST(ModuleAfterTheApplicationIsGone, ExitsCleanly) {
 }
 
 }  // namespace
+}  // namespace quorvel

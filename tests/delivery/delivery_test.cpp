@@ -1,4 +1,4 @@
-#include "delivery.h"
+#include "delivery/delivery.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "host.h"
-#include "platform.h"
+#include "host/editor/edit_window.h"
+#include "platform/platform.h"
 
+namespace quorvel {
 namespace {
 
 // A clipboard another program holds: the text never arrives, however often it is set.
@@ -162,3 +163,4 @@ TEST(NothingPasted, SaysWhy) {
 }
 
 }  // namespace
+}  // namespace quorvel

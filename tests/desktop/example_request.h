@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "desktop_session.h"
+#include "tests/desktop_session.h"
+
+namespace quorvel {
 
 inline constexpr char kExampleUnitPath[] = QUORVEL_SOURCE_DIR "/examples/gauges.pas";
 inline constexpr char kStorageFieldPasted[] = "   FColor : TColor;\r\n";
@@ -34,3 +36,5 @@ inline QByteArray WaitForSavedUnit(const QString& path, int timeout_ms = 30'000)
       timeout_ms);
   return saved;
 }
+
+}  // namespace quorvel

@@ -16,9 +16,10 @@
 #include <optional>
 #include <string>
 
-#include "desktop_session.h"
-#include "example_request.h"
+#include "tests/desktop/example_request.h"
+#include "tests/desktop_session.h"
 
+namespace quorvel {
 namespace {
 
 const QString kEditorWindow = QStringLiteral("gauges.pas - Quorvel Host");
@@ -42,7 +43,7 @@ std::optional<Account> FindAccount() {
 std::optional<Account> DesktopAccount() {
   if (geteuid() != 0) return Account{geteuid(), getegid()};
   if (!FindAccount()) {
-    RunProgram(
+    RunTool(
         QStringLiteral("useradd"),
         {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--shell"),
          QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(kDesktopUser)},
@@ -149,9 +150,9 @@ class WaylandDesktop : public testing::Test {
                                            command};
   }
 
-  ProgramRun RunAsDesktopUser(const QString& program, const QStringList& arguments) const {
+  FinishedCommand RunAsDesktopUser(const QString& program, const QStringList& arguments) const {
     const auto [runner, command] = AsDesktopUser(program, arguments, DisplayVariables());
-    return RunProgram(runner, command, QProcessEnvironment::systemEnvironment());
+    return RunTool(runner, command, QProcessEnvironment::systemEnvironment());
   }
 
   std::unique_ptr<BackgroundProcess> StartAsDesktopUser(const QString& program,
@@ -191,10 +192,10 @@ class WaylandDesktop : public testing::Test {
 
   // The name of the window that has the keyboard focus, empty when none has.
   QString FocusedWindow() const {
-    const ProgramRun tree = RunAsDesktopUser(QStringLiteral("swaymsg"),
-                                             {QStringLiteral("-t"), QStringLiteral("get_tree")});
+    const FinishedCommand tree = RunAsDesktopUser(
+        QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")});
     const auto focused = FindNode(
-        QJsonDocument::fromJson(tree.out).object(),
+        QJsonDocument::fromJson(QByteArray::fromStdString(tree.out)).object(),
         [](const QJsonObject& node) { return node.value(QLatin1String("focused")).toBool(); });
     return focused ? focused->value(QLatin1String("name")).toString() : QString();
   }
@@ -315,7 +316,7 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   }
   // The pick took when the unit changed and another program reads the verb's text from the
   // clipboard; otherwise it is undone and made again.
-  ProgramRun clipboard;
+  FinishedCommand clipboard;
   for (int pick = 0; pick < 4 && clipboard.out != kStorageFieldPasted; ++pick) {
     if (pick > 0) {
       ASSERT_TRUE(PutTheEditorBack());
@@ -324,8 +325,8 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
     if (!WaitFor([&] { return FocusedWindow() == kChangedEditorWindow; }, 10'000)) continue;
     clipboard = RunAsDesktopUser(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")});
   }
-  EXPECT_EQ(clipboard.status, 0) << clipboard.err.toStdString();
-  ASSERT_EQ(clipboard.out.toStdString(), kStorageFieldPasted);
+  EXPECT_EQ(clipboard.status, 0) << clipboard.err;
+  ASSERT_EQ(clipboard.out, kStorageFieldPasted);
 
   // Ctrl+S is pressed again until the unit is saved: a key that comes too early is dropped and
   // changes nothing.
@@ -347,3 +348,4 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
 }
 
 }  // namespace
+}  // namespace quorvel

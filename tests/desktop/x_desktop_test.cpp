@@ -7,9 +7,10 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "desktop_session.h"
-#include "example_request.h"
+#include "tests/desktop/example_request.h"
+#include "tests/desktop_session.h"
 
+namespace quorvel {
 namespace {
 
 const QString kPublishedPasted =
@@ -37,18 +38,18 @@ class XDesktop : public testing::Test {
 
   QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
 
-  ProgramRun Run(const QString& program, const QStringList& arguments) const {
-    return RunProgram(program, arguments, environment_);
+  FinishedCommand Run(const QString& program, const QStringList& arguments) const {
+    return RunTool(program, arguments, environment_);
   }
 
   QString ClipboardAsAnotherProgramReadsIt() const {
-    const ProgramRun read =
+    const FinishedCommand read =
         Run(QStringLiteral("xclip"),
             {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    return read.status == 0 ? QString::fromUtf8(read.out) : QStringLiteral("(xclip failed)");
+    return read.status == 0 ? QString::fromStdString(read.out) : QStringLiteral("(xclip failed)");
   }
 
-  ProgramRun XDoTool(const QStringList& arguments) const {
+  FinishedCommand XDoTool(const QStringList& arguments) const {
     return Run(QStringLiteral("xdotool"), arguments);
   }
 
@@ -60,7 +61,7 @@ class XDesktop : public testing::Test {
   }
 
   // The visible windows whose titles match, one id a line; status 0 when there is one.
-  ProgramRun SearchVisible(const QString& title) const {
+  FinishedCommand SearchVisible(const QString& title) const {
     return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                     QStringLiteral("--name"), title});
   }
@@ -69,12 +70,13 @@ class XDesktop : public testing::Test {
 
   // The first visible window whose title matches, once there is one; empty when none came.
   QString WaitForWindow(const QString& title) const {
-    ProgramRun found;
+    FinishedCommand found;
     WaitFor([&] {
       found = SearchVisible(title);
       return found.status == 0;
     });
-    return found.status == 0 ? QString::fromLatin1(found.out.split('\n').first()) : QString();
+    return found.status == 0 ? QString::fromStdString(found.out.substr(0, found.out.find('\n')))
+                             : QString();
   }
 
   // The window of the host's editor on the example unit, once it is shown and active; empty
@@ -92,11 +94,11 @@ class XDesktop : public testing::Test {
   // "32x" hexadecimal), one value per item; empty when the window does not have it.
   QStringList WindowProperty(const QString& window, const char* name, const char* format) const {
     const QString property = QString::fromLatin1(name);
-    const ProgramRun read =
+    const FinishedCommand read =
         Run(QStringLiteral("xprop"),
             {QStringLiteral("-id"), window, QStringLiteral("-notype"), QStringLiteral("-f"),
              property, QString::fromLatin1(format), QStringLiteral(" = $0+\\n"), property});
-    const QString out = QString::fromLatin1(read.out).trimmed();
+    const QString out = QString::fromStdString(read.out).trimmed();
     const QString prefix = property + QStringLiteral(" = ");
     if (read.status != 0 || !out.startsWith(prefix)) return {};
     return out.mid(prefix.size()).split(QStringLiteral(", "));
@@ -153,14 +155,14 @@ TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
   ASSERT_TRUE(WaitFor([&] { return ClipboardAsAnotherProgramReadsIt().startsWith("FOREIGN"); }));
   rival.Process().readAllStandardOutput();
 
-  const ProgramRun host =
-      RunProgram(QStringLiteral(QUORVEL_HOST_PATH), {QStringLiteral("--batch"), file.fileName()},
-                 environment_, 110'000);
+  const FinishedCommand host =
+      RunCommand(QStringLiteral(QUORVEL_HOST_PATH), {QStringLiteral("--batch"), file.fileName()},
+                 environment_, QString(), 110'000);
   rival.Process().waitForReadyRead(10'000);
   const int claims = static_cast<int>(rival.Process().readAllStandardOutput().count('\n'));
-  ASSERT_EQ(host.status, 0) << host.err.toStdString();
+  ASSERT_EQ(host.status, 0) << host.err;
 
-  const QString unit = QString::fromUtf8(host.out);
+  const QString unit = QString::fromStdString(host.out);
   EXPECT_FALSE(unit.contains(QStringLiteral("FOREIGN")));
   const qsizetype published = unit.count(kPublishedPasted);
   const qsizetype storage = unit.count(kStoragePasted);
@@ -169,7 +171,7 @@ TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
 
   qsizetype said_published = 0;
   qsizetype said_storage = 0;
-  for (const QByteArray& line : host.err.split('\n')) {
+  for (const QByteArray& line : QByteArray::fromStdString(host.err).split('\n')) {
     if (line ==
         "quorvel: Paste Published: nothing was pasted: another program kept the "
         "clipboard.") {
@@ -224,7 +226,8 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(Keys({QStringLiteral("alt+x"), QStringLiteral("Down"), QStringLiteral("Down"),
                     QStringLiteral("Return")}));
   ASSERT_TRUE(WaitFor([&] {
-    return XDoTool({QStringLiteral("getwindowname"), editor_window}).out.startsWith("gauges.pas*");
+    return XDoTool({QStringLiteral("getwindowname"), editor_window}).out.rfind("gauges.pas*", 0) ==
+           0;
   })) << "nothing was pasted";
   ASSERT_TRUE(Keys({QStringLiteral("ctrl+s")}));
 
@@ -272,12 +275,12 @@ TEST_F(XDesktop, ThePropertyDialogIsTheDialogOfTheEditorThatOpenedIt) {
   }
 
   // Where the frame stands: the window's place on the screen less the frame's left and top.
-  const ProgramRun place = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), dialog});
+  const FinishedCommand place = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), dialog});
   const QRegularExpressionMatch corner =
       QRegularExpression(QStringLiteral("Absolute upper-left X: +(-?\\d+)\\s+"
                                         "Absolute upper-left Y: +(-?\\d+)"))
-          .match(QString::fromLatin1(place.out));
-  ASSERT_TRUE(corner.hasMatch()) << place.out.toStdString();
+          .match(QString::fromStdString(place.out));
+  ASSERT_TRUE(corner.hasMatch()) << place.out;
   EXPECT_EQ(corner.captured(1).toInt() - frame[0].toInt(), 12);
   EXPECT_EQ(corner.captured(2).toInt() - frame[2].toInt(), 174);
 
@@ -291,7 +294,8 @@ TEST_F(XDesktop, ThePropertyDialogIsTheDialogOfTheEditorThatOpenedIt) {
   ASSERT_EQ(XDoTool({QStringLiteral("windowactivate"), editor}).status, 0);
   ASSERT_TRUE(WaitFor([&] {
     return state(dialog) == "1" && state(editor) == "1" &&
-           XDoTool({QStringLiteral("getactivewindow")}).out.trimmed() == dialog.toLatin1();
+           QByteArray::fromStdString(XDoTool({QStringLiteral("getactivewindow")}).out).trimmed() ==
+               dialog.toLatin1();
   })) << "restoring the editor did not bring the dialog back with the keyboard";
 
   ASSERT_TRUE(Keys({QStringLiteral("Return")}));
@@ -303,3 +307,4 @@ TEST_F(XDesktop, ThePropertyDialogIsTheDialogOfTheEditorThatOpenedIt) {
 }
 
 }  // namespace
+}  // namespace quorvel

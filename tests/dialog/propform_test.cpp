@@ -1,4 +1,4 @@
-#include "propform.h"
+#include "dialog/propform.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "delivery.h"
-#include "generator.h"
-#include "host.h"
-#include "platform.h"
-#include "resident_memory.h"
+#include "delivery/delivery.h"
+#include "generator/generator.h"
+#include "host/editor/edit_window.h"
+#include "platform/platform.h"
+#include "sdk/host_contract.h"
+#include "tests/resident_memory.h"
 
+namespace quorvel {
 namespace {
 
 // The form as designed, and as it must come out at 120, 144 and 192 dpi (every value times 1.25,
@@ -99,8 +101,7 @@ const std::vector<QString> kTabOrder = {"ReadMethod",   "WriteMethod", "ClassNam
                                         "PropertyName", "DataType",    "ArrayIndex",
                                         "Default",      "Index",       "BitBtn1"};
 
-const char* const kEdits[] = {"ClassName",  "PropertyName", "DataType",
-                              "ArrayIndex", "Default",      "Index"};
+const auto& kEdits = kDescriptionEdits;
 
 QString Caption(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
@@ -622,3 +623,4 @@ TEST_F(PropertyDialog, ShowingItLeavesNothingBehind) {
 }
 
 }  // namespace
+}  // namespace quorvel

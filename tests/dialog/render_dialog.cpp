@@ -1,21 +1,12 @@
 // Renders the property dialog offscreen to a PNG, holding the example request, for the README:
 //   render-dialog [OUTPUT.png] [DPI]
 #include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 
-#include "propform.h"
-
-namespace {
-
-void Type(TQuorvel& dialog, const char* edit, const char* text) {
-  dialog.findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromLatin1(text));
-}
-
-}  // namespace
+#include "dialog/propform.h"
+#include "tests/property_dialog.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,10 +15,7 @@ int main(int argc, char** argv) {
   const int dpi = argc > 2 ? std::atoi(argv[2]) : 96;
 
   TQuorvel dialog(dpi);
-  Type(dialog, "ClassName", "TGauge");
-  Type(dialog, "PropertyName", "Color");
-  Type(dialog, "DataType", "TColor");
-  dialog.findChild<QCheckBox*>(QStringLiteral("WriteMethod"))->setChecked(true);
+  quorvel::Describe(dialog, quorvel::GaugeColor(/*read=*/false, /*write=*/true));
   dialog.show();
   QApplication::processEvents();
 

@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "batch_script.h"
+#include "host/batch/batch_script.h"
 
+namespace quorvel {
 namespace {
 
 // The command as a script line, in the one spelling the language documents.
@@ -54,9 +55,7 @@ bool Same(const BatchCommand& a, const BatchCommand& b) {
   std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int CheckInput(const std::uint8_t* data, std::size_t size) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString line = utf8.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
   const ParsedBatchLine parsed = ParseBatchLine(line);
@@ -67,4 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!Same(parsed.command, reparsed.command))
     Fail("the written command parses otherwise", line, again);
   return 0;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return quorvel::CheckInput(data, size);
 }

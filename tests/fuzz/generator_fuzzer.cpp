@@ -14,10 +14,11 @@
 #include <iterator>
 #include <string>
 
-#include "generator.h"
-#include "reference_text.h"
-#include "stored_description.h"
+#include "generator/generator.h"
+#include "tests/fuzz/reference_text.h"
+#include "tests/stored_description.h"
 
+namespace quorvel {
 namespace {
 
 class InputReader {
@@ -113,11 +114,16 @@ void CheckVerb(const PasteVerb& verb, const Model& model, const StoredDescriptio
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int CheckInput(const std::uint8_t* data, std::size_t size) {
   const StoredDescription d = Decode(data, size);
   // In sequence, like a user's verbs: each one starts from the previous verb's leftovers.
   for (std::size_t i = 0; i < kPasteVerbs.size(); ++i) CheckVerb(kPasteVerbs[i], kModels[i], d);
   return 0;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return quorvel::CheckInput(data, size);
 }

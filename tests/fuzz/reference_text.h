@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "stored_description.h"
+#include "tests/stored_description.h"
+
+namespace quorvel {
 
 namespace reference {
 
@@ -122,3 +124,5 @@ inline std::string AccessBodies(const StoredDescription& d) {
 }
 
 }  // namespace reference
+
+}  // namespace quorvel

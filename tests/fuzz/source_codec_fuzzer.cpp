@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "source_file.h"
+#include "host/files/source_file.h"
 
+namespace quorvel {
 namespace {
 
 [[noreturn]] void Fail(const char* what, const QByteArray& input, const QByteArray& output = {}) {
@@ -33,9 +34,7 @@ void CheckLineEnds(const SourceText& source, const QByteArray& input) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int CheckInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   SourceText source;
   QString reason;
@@ -47,4 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray output = EncodeSource(source);
   if (output != input) Fail("written back differently", input, output);
   return 0;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return quorvel::CheckInput(data, size);
 }

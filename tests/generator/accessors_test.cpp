@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "generator.h"
-#include "stored_description.h"
+#include "generator/generator.h"
+#include "tests/stored_description.h"
 
+namespace quorvel {
 namespace {
 
 struct AccessCase {
@@ -111,3 +112,4 @@ TEST(AccessMethodsCut, EachPieceIsCutOnItsOwn) {
 }
 
 }  // namespace
+}  // namespace quorvel

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "generator.h"
-#include "stored_description.h"
+#include "generator/generator.h"
+#include "tests/stored_description.h"
 
+namespace quorvel {
 namespace {
 
 struct DeclarationCase {
@@ -87,3 +88,4 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, Declarations, testing::ValuesIn(kDeclarat
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace quorvel

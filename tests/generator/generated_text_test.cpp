@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "generator.h"
-#include "stored_description.h"
+#include "generator/generator.h"
+#include "tests/stored_description.h"
 
+namespace quorvel {
 namespace {
 
 ShortText Short(std::string_view text) {
@@ -172,3 +173,4 @@ TEST(GeneratedText, TheLongestOutputOfEveryVerbFitsWhole) {
 }
 
 }  // namespace
+}  // namespace quorvel

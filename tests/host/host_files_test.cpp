@@ -6,96 +6,25 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/host/host_program.h"
+
+namespace quorvel {
 namespace {
 
-struct HostRun {
-  bool finished = false;
-  bool crashed = false;
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class HostFiles : public testing::Test {
+class HostFiles : public HostProgram {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-
-  // No display and no platform, unless the test sets them.
-  QProcessEnvironment Environment(
-      const std::vector<std::pair<const char*, QString>>& variables = {}) const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}) {
-      environment.remove(QString::fromLatin1(name));
-    }
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
-    for (const auto& [name, value] : variables) {
-      environment.insert(QString::fromLatin1(name), value);
-    }
-    return environment;
-  }
-
-  void Start(QProcess& host, const QStringList& arguments,
-             const QProcessEnvironment& environment) const {
-    host.setWorkingDirectory(folder_.path());
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(QUORVEL_HOST_PATH), arguments);
-  }
-
-  static HostRun Finish(QProcess& host) {
-    HostRun run;
-    run.finished = host.waitForFinished(90'000);
-    run.crashed = host.exitStatus() == QProcess::CrashExit;
-    run.status = host.exitCode();
-    run.out = host.readAllStandardOutput().toStdString();
-    run.err = host.readAllStandardError().toStdString();
-    return run;
-  }
-
-  HostRun Run(const QStringList& arguments, const QProcessEnvironment& environment) const {
-    QProcess host;
-    Start(host, arguments, environment);
-    return Finish(host);
-  }
-
-  // Plays script on unit.pas, which holds unit (none: the script runs on a new document).
-  HostRun Play(const std::string& script, const std::string* unit = nullptr) const {
-    Write("script.txt", script);
-    QStringList arguments = {QStringLiteral("--batch"), QStringLiteral("script.txt")};
-    if (unit != nullptr) {
-      Write("unit.pas", *unit);
-      arguments << QStringLiteral("unit.pas");
-    }
-    return Run(arguments, Environment());
-  }
-
-  QString Path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
-
-  void Write(const char* name, const std::string& bytes) const {
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name;
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  }
-
-  std::string Read(const char* name) const {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no file)";
-  }
-
+  // The kind of file at name in the folder, as lstat sees it (a link is a link).
   mode_t Kind(const char* name) const {
     struct stat status {};
     ::lstat(QFile::encodeName(Path(name)).constData(), &status);
     return status.st_mode & S_IFMT;
   }
-
-  QTemporaryDir folder_;
 };
 
 // --- Every kind of file: saved unedited it comes back byte for byte, or it is refused ---------
@@ -126,7 +55,7 @@ class HostFileKind : public HostFiles, public testing::WithParamInterface<FileKi
 
 TEST_P(HostFileKind, SavedUneditedComesBackByteForByte) {
   const FileKindCase& c = GetParam();
-  const HostRun run = Play("save \"unit.pas\"\n", &c.unit);
+  const FinishedCommand run = Play("save \"unit.pas\"\n", &c.unit);
   ASSERT_TRUE(run.finished);
   EXPECT_FALSE(run.crashed);
   EXPECT_EQ(run.status, c.status);
@@ -213,7 +142,7 @@ TEST_F(HostFiles, NeverReplacesWhatIsNotARegularFile) {
   };
   const std::string unit = "Unit A;\r\n";
   for (const auto& c : cases) {
-    const HostRun run = Play("save \"" + std::string(c.target) + "\"\n", &unit);
+    const FinishedCommand run = Play("save \"" + std::string(c.target) + "\"\n", &unit);
     ASSERT_TRUE(run.finished) << c.target;  // a FIFO opened for writing would block
     EXPECT_EQ(run.status, 2) << c.target;
     EXPECT_EQ(run.err, "line 1: Cannot save " + std::string(c.target) + ": it is " + c.kind +
@@ -231,7 +160,7 @@ TEST_F(HostFiles, LinksStayLinks) {
                    QFile::encodeName(Path("hard.pas")).constData()),
             0);
   Write("script.txt", "caret end\nverb 2\nsave \"symbolic.pas\"\nverb 2\nsave \"hard.pas\"\n");
-  const HostRun run =
+  const FinishedCommand run =
       Run({QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("symbolic.pas")},
           Environment());
   ASSERT_TRUE(run.finished);
@@ -243,7 +172,7 @@ TEST_F(HostFiles, LinksStayLinks) {
 
 TEST_F(HostFiles, AZeroByteInThePathWritesNothing) {
   const std::string unit = "Unit A;\r\n";
-  const HostRun run = Play(Bytes("save \"a\0b.pas\"\n"), &unit);
+  const FinishedCommand run = Play(Bytes("save \"a\0b.pas\"\n"), &unit);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "line 1: a zero byte in quoted text is not a character\n");
@@ -257,7 +186,7 @@ TEST_F(HostFiles, OutputThatCannotBeWrittenEndsTheScript) {
   host.setStandardOutputFile(QStringLiteral("/dev/full"));
   Start(host, {QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("unit.pas")},
         Environment());
-  const HostRun run = Finish(host);
+  const FinishedCommand run = Finish(host);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "line 1: cannot write the output: No space left on device\n");
@@ -277,7 +206,7 @@ TEST_F(HostFiles, EndlessInputsStopAtTheBound) {
        "editor reads.\n"},
   };
   for (const auto& c : cases) {
-    const HostRun run = Run(c.arguments, Environment());
+    const FinishedCommand run = Run(c.arguments, Environment());
     ASSERT_TRUE(run.finished);
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.status, 1);
@@ -299,7 +228,7 @@ TEST_F(HostFiles, ASaveOverAChangeOnDiskIsABadLine) {
   }
   Write("unit.pas", "Unit B;\r\n");
   host.write("\n");
-  const HostRun run = Finish(host);
+  const FinishedCommand run = Finish(host);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "line 3: Cannot save unit.pas: it changed on disk since it was opened.\n");
@@ -337,7 +266,7 @@ TEST_F(HostFiles, ADisplayThatDoesNotAnswer) {
   };
   Write("script.txt", "print editor\n");
   for (const auto& c : cases) {
-    const HostRun run = Run(c.arguments, Environment(c.environment));
+    const FinishedCommand run = Run(c.arguments, Environment(c.environment));
     ASSERT_TRUE(run.finished) << c.name;
     EXPECT_FALSE(run.crashed) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
@@ -347,3 +276,4 @@ TEST_F(HostFiles, ADisplayThatDoesNotAnswer) {
 }
 
 }  // namespace
+}  // namespace quorvel

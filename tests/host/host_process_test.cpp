@@ -1,77 +1,17 @@
 // quorvel-host as a user starts it: a separate process, its output read back whole.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <string>
 
-#include "demo_unit.h"
+#include "tests/demo_unit.h"
+#include "tests/host/host_program.h"
 
+namespace quorvel {
 namespace {
 
-struct HostRun {
-  bool finished = false;
-  bool crashed = false;
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class HostProcess : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-
-  // No display and no platform: batch mode must choose its own.
-  QProcessEnvironment Headless() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-      environment.remove(QString::fromLatin1(name));
-    }
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
-    return environment;
-  }
-
-  HostRun Run(const QStringList& arguments) const {
-    QProcess host;
-    host.setWorkingDirectory(folder_.path());
-    host.setProcessEnvironment(Headless());
-    host.start(QStringLiteral(QUORVEL_HOST_PATH), arguments);
-    HostRun run;
-    run.finished = host.waitForFinished(90'000);
-    run.crashed = host.exitStatus() == QProcess::CrashExit;
-    run.status = host.exitCode();
-    run.out = host.readAllStandardOutput().toStdString();
-    run.err = host.readAllStandardError().toStdString();
-    return run;
-  }
-
-  // Plays script on the unit (none: a new document) in the folder.
-  HostRun Play(const std::string& script, const char* unit = nullptr) const {
-    Write("script.txt", script);
-    QStringList arguments = {QStringLiteral("--batch"), QStringLiteral("script.txt")};
-    if (unit != nullptr) {
-      Write("unit.pas", unit);
-      arguments << QStringLiteral("unit.pas");
-    }
-    return Run(arguments);
-  }
-
-  void Write(const char* name, const std::string& bytes) const {
-    QFile file(folder_.filePath(QString::fromLatin1(name)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  }
-
-  std::string Read(const char* name) const {
-    QFile file(folder_.filePath(QString::fromLatin1(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no file)";
-  }
-
-  QTemporaryDir folder_;
-};
+using HostProcess = HostProgram;
 
 // --- Scripts that run to the end --------------------------------------------------------------
 
@@ -86,7 +26,7 @@ class HostScript : public HostProcess, public testing::WithParamInterface<Script
 
 TEST_P(HostScript, PrintsExactlyWhatTheEditorAndClipboardHold) {
   const ScriptCase& c = GetParam();
-  const HostRun run = Play(c.script, c.unit);
+  const FinishedCommand run = Play(c.script, c.unit);
   ASSERT_TRUE(run.finished);
   EXPECT_FALSE(run.crashed);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -219,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HostScript, testing::ValuesIn(kScripts),
 // --- The bundled demo -------------------------------------------------------------------------
 
 TEST_F(HostProcess, DemoScriptFinishesTheExampleUnitAndItCompiles) {
-  const HostRun run =
+  const FinishedCommand run =
       Run({QStringLiteral("--batch"), QStringLiteral(QUORVEL_SOURCE_DIR "/examples/demo.script"),
            QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas")});
   ASSERT_TRUE(run.finished);
@@ -248,7 +188,7 @@ TEST_F(HostProcess, TenThousandPasteVerbsInOneSession) {
   for (int verb = 0; verb < 10'000; ++verb) script += "verb " + std::to_string(1 + verb % 4) + "\n";
   script += "print clipboard\n";
 
-  const HostRun run = Play(script);
+  const FinishedCommand run = Play(script);
 
   ASSERT_TRUE(run.finished);
   EXPECT_FALSE(run.crashed);
@@ -272,7 +212,7 @@ class HostLineEnds : public HostProcess, public testing::WithParamInterface<Line
 
 TEST_P(HostLineEnds, SurviveAPasteAndASave) {
   const LineEndCase& c = GetParam();
-  const HostRun run = Play(
+  const FinishedCommand run = Play(
       "set PropertyName \"Size\"\nset DataType \"Integer\"\ncheck ReadMethod\n"
       "caret after \"Private\\n\"\nverb 2\ncaret end\nverb 4\nsave \"saved.pas\"\n",
       c.unit);
@@ -311,7 +251,7 @@ class HostBadLine : public HostProcess, public testing::WithParamInterface<BadLi
 
 TEST_P(HostBadLine, StopsTheScriptWithStatus2) {
   const BadLineCase& c = GetParam();
-  const HostRun run = Play(c.script);
+  const FinishedCommand run = Play(c.script);
   ASSERT_TRUE(run.finished);
   EXPECT_FALSE(run.crashed);
   EXPECT_EQ(run.status, 2);
@@ -363,7 +303,7 @@ class HostStart : public HostProcess, public testing::WithParamInterface<StartCa
 TEST_P(HostStart, FailsWithAClearMessage) {
   const StartCase& c = GetParam();
   Write("script.txt", "print editor\n");
-  const HostRun run = Run(c.arguments);
+  const FinishedCommand run = Run(c.arguments);
   ASSERT_TRUE(run.finished);
   EXPECT_FALSE(run.crashed);
   EXPECT_EQ(run.status, 1);
@@ -409,3 +349,4 @@ INSTANTIATE_TEST_SUITE_P(Arguments, HostStart, testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace quorvel

@@ -7,8 +7,9 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "desktop_session.h"
+#include "tests/desktop_session.h"
 
+namespace quorvel {
 namespace {
 
 TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
@@ -61,3 +62,4 @@ TEST(XClipboard, AnotherProgramReadsThePastedTextWhileTheHostRuns) {
 }
 
 }  // namespace
+}  // namespace quorvel

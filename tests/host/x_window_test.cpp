@@ -9,9 +9,10 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "finished_command.h"
-#include "desktop_session.h"
+#include "tests/desktop_session.h"
+#include "tests/finished_command.h"
 
+namespace quorvel {
 namespace {
 
 // The ids of the top-level windows titled title, as xwininfo lists them.
@@ -76,3 +77,4 @@ TEST(XWindows, EachFileOfTheMenuEntryGetsAWindowWithTheProgramIcon) {
 }
 
 }  // namespace
+}  // namespace quorvel

@@ -9,8 +9,9 @@
 #include <QStandardPaths>
 #include <string>
 
-#include "finished_command.h"
+#include "tests/finished_command.h"
 
+namespace quorvel {
 namespace {
 
 struct ValidatorCase {
@@ -73,3 +74,4 @@ TEST(Metainfo, NamesTheScreenshotsOfDocsAtTheirAddress) {
 }
 
 }  // namespace
+}  // namespace quorvel

@@ -8,11 +8,12 @@
 #include <set>
 #include <string>
 
-#include "finished_command.h"
+#include "tests/finished_command.h"
 
+namespace quorvel {
 namespace {
 
-const QString kPage = QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/quorvel-host.1");
+const QString kPage = QStringLiteral(QUORVEL_PACKAGING_BINARY_DIR "/quorvel-host.1");
 
 using Names = std::set<std::string>;
 
@@ -108,3 +109,4 @@ TEST_F(ManualPage, RendersWithoutWarnings) {
 }
 
 }  // namespace
+}  // namespace quorvel

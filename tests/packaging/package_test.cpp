@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "demo_unit.h"
-#include "finished_command.h"
+#include "sdk/version.h"
+#include "tests/demo_unit.h"
+#include "tests/finished_command.h"
 
+namespace quorvel {
 namespace {
 
 std::string Of(const FinishedCommand& command) {
@@ -215,3 +217,4 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
 }
 
 }  // namespace
+}  // namespace quorvel

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "host.h"
-#include "platform.h"
+#include "host/editor/edit_window.h"
+#include "platform/platform.h"
 
+namespace quorvel {
 namespace {
 
 std::unique_ptr<QWidget> WindowOfClass(const char* window_class, const char* title = "") {
@@ -75,3 +76,4 @@ TEST(WindowManager, SendMessagePastesSynchronously) {
 }
 
 }  // namespace
+}  // namespace quorvel

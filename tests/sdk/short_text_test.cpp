@@ -3,7 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include "addin_interface.h"
+#include "sdk/addin_interface.h"
 
 static_assert(sizeof(ShortText) == 256);
 static_assert(std::is_trivially_copyable_v<ShortText>);

@@ -1,0 +1,49 @@
+// The editor's text control: a file's text, exactly as it was loaded or typed.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "host/files/source_file.h"
+
+// The source editor control, with Object Pascal highlighting once it is shown. Declared outside
+// any namespace: its window class, the contract's kEditControlClass, is its name.
+//
+// It carries a file's text exactly. Characters that the text widget would turn into structure
+// (U+2028, U+2029, U+FDD0, U+FDD1) are shown as stand-ins from the private use area that the
+// text does not hold, and come back as themselves. A line whose end is not the document's main
+// style carries its own end on its line break, through edits and undo; lines the user adds take
+// the main style.
+class TEditControl final : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TEditControl(QWidget* parent = nullptr);
+
+  // Shows text ("\n" between lines) as an unmodified document without undo history; the lines
+  // in other_line_ends keep those ends. The text is taken, so that its memory goes at once.
+  // False, with the document as it was, when the text holds characters to stand in for but
+  // nearly every private use character too.
+  bool Load(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
+  // The text with "\n" line breaks, every character as it was loaded or typed.
+  QString Text() const;
+  // The lines that end otherwise than the main style, as Load was given them and edits moved them.
+  std::vector<quorvel::OtherLineEnd> OtherLineEnds() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // CR LF and lone CR in pasted text become one line break each; one undo takes it all back.
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
+
+ private:
+  // Inserts text ("\n" between lines, stand-ins in place) at the cursor, replacing its selection.
+  void InsertLines(QTextCursor& cursor, const QString& text);
+
+  std::array<char16_t, 4> stand_ins_{};
+  bool carries_line_ends_ = false;  // some line break has its own end
+  bool highlighted_ = false;
+};

@@ -1,0 +1,111 @@
+// The editor's top-level window: one unit, its menus, and the add-in's menu.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "host/addin/addin_module.h"
+#include "host/editor/edit_control.h"
+#include "host/files/disk_file.h"
+#include "host/files/source_file.h"
+
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// The top-level editor window; its direct child TEditControl receives the add-in's pastes.
+// Declared outside any namespace: its window class, the contract's kEditWindowClass, is its name.
+class TEditWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TEditWindow(quorvel::AddinModule* addin = nullptr, QWidget* parent = nullptr);
+
+  TEditControl* Editor() const { return editor_; }
+  // The add-in's menu, built from its client; null without an add-in.
+  QMenu* AddinMenu() const { return addin_menu_; }
+
+  // Picks the add-in's verb as its menu item does; does nothing without an add-in.
+  void RunVerb(std::int16_t index);
+
+  // Replaces the document with the file's text; on failure the document stays as it was. A file
+  // holding zero bytes, like a binary file, opens read-only, with a notice that says so.
+  bool OpenFile(const QString& path, QString& error);
+  // Saves with each line's end, the encoding and the BOM the document has; the window then shows
+  // that file. Onto the file the document came from, after another program changed it, it saves
+  // only when told to overwrite that change.
+  bool SaveFile(const QString& path, QString& error, bool overwrite_changed = false);
+  // The document as it would be saved, with its line ends, in UTF-8 without a BOM.
+  QByteArray PrintedText() const;
+  const QString& FilePath() const { return file_path_; }
+  quorvel::LineEnd LineEndStyle() const { return line_end_; }
+  // Why the document is read-only, or the change on disk it warns of; empty when all is well.
+  QString Notice() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildFileMenu();
+  void BuildEditMenu();
+  void BuildAddinMenu(TIVCSClient& client);
+  void BuildHelpMenu();
+  void BuildStatusBar();
+
+  void NewDocument();
+  void OpenDocument();
+  bool Save();
+  bool SaveAs();
+  // Saves to path from the menu: asks first before saving over a change made on disk.
+  bool SaveTo(const QString& path);
+  void OpenNewWindow();
+  void ShowAbout();
+  // Asks what to do with unsaved changes; false when the user keeps the document.
+  bool ChangesMayGo();
+  void ShowError(const QString& message);
+
+  QString DocumentName() const;  // the file's name, "Untitled" for a new document
+  void ShowFileName();
+  void ShowCaretPosition();
+  void ShowFormat();
+
+  void BuildNoticeBar();
+  // A bar above the text; with a reload button when reload is true.
+  void ShowNotice(const QString& text, bool reload);
+  void HideNotice();
+  void WatchFile();
+  void FileChangedOnDisk();
+  void ReloadFromDisk();
+  // The document with what it takes to write it back: line ends, encoding, BOM.
+  quorvel::SourceText DocumentSource() const;
+
+  quorvel::AddinModule* addin_ = nullptr;
+  TEditControl* editor_ = nullptr;
+  QMenu* addin_menu_ = nullptr;
+  QLabel* caret_label_ = nullptr;
+  QLabel* format_label_ = nullptr;
+  QToolBar* notice_bar_ = nullptr;
+  QLabel* notice_label_ = nullptr;
+  QAction* reload_action_ = nullptr;
+  QFileSystemWatcher watcher_;
+  QString file_path_;           // empty for a new document
+  quorvel::DiskIdentity disk_;  // the file as it was read or last saved
+  quorvel::LineEnd line_end_ = quorvel::LineEnd::CrLf;
+  bool mixed_line_ends_ = false;
+  quorvel::SourceEncoding encoding_ = quorvel::SourceEncoding::Utf8;
+  bool bom_ = false;
+};
+
+namespace quorvel {
+
+// Opens each file in its own editor window, shown and cascaded. A file that cannot be opened gets
+// no window; its error is added to errors. Without any window opened, one empty window is shown.
+// The windows delete themselves on closing.
+QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
+                                    QStringList& errors);
+
+}  // namespace quorvel

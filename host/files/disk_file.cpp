@@ -1,0 +1,316 @@
+#include "host/files/disk_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+// Owns a file descriptor and closes it.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now; false when the system reports that written data did not arrive.
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+QString SystemError(int code) {
+  return QString::fromLocal8Bit(std::strerror(code));
+}
+
+qint64 ModifiedNs(const struct stat& status) {
+  return qint64{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+DiskIdentity IdentityOf(const struct stat& status, QByteArrayView bytes) {
+  DiskIdentity identity;
+  identity.known = true;
+  identity.device = status.st_dev;
+  identity.inode = status.st_ino;
+  identity.size = bytes.size();
+  identity.modified_ns = ModifiedNs(status);
+  identity.content_hash = qHash(bytes, 0);
+  return identity;
+}
+
+QString KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return QStringLiteral("a FIFO");
+  if (S_ISCHR(mode)) return QStringLiteral("a character device");
+  if (S_ISBLK(mode)) return QStringLiteral("a block device");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  return QStringLiteral("something else");
+}
+
+bool HoldsZero(const QString& path) {
+  return path.contains(QChar(0));
+}
+
+// Reads to the end, or to one byte past limit; false with errno set on failure.
+bool ReadAll(int fd, const struct stat& status, qint64 limit, QByteArray& bytes) {
+  constexpr qint64 kFirstChunk = 64 * 1024;
+  const qint64 first = S_ISREG(status.st_mode) ? std::min<qint64>(status.st_size, limit) + 1
+                                               : std::min(kFirstChunk, limit + 1);
+  QByteArray data(first, Qt::Uninitialized);
+  qint64 size = 0;
+  while (size <= limit) {
+    if (size == data.size()) data.resize(std::min(2 * size, limit + 1));
+    const ssize_t count =
+        ::read(fd, data.data() + size, static_cast<std::size_t>(data.size() - size));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    size += count;
+  }
+  data.resize(size);
+  if (!S_ISREG(status.st_mode)) data.squeeze();
+  bytes = std::move(data);
+  return true;
+}
+
+// Writes all of bytes from the start of the file; false with errno set on failure.
+bool WriteAll(int fd, QByteArrayView bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count =
+        ::pwrite(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    done += count;
+  }
+  return true;
+}
+
+QByteArray FolderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return QByteArrayLiteral(".");
+  if (slash == 0) return QByteArrayLiteral("/");
+  return path.left(slash);
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// So that the rename itself survives a crash.
+void SyncFolder(const QByteArray& path) {
+  const Descriptor folder(::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Valid()) ::fsync(folder.get());
+}
+
+enum class Outcome { Done, Failed, InPlace };
+
+// Writes a new file beside target and renames it over target, so that a failed save leaves the
+// old file whole. InPlace when that cannot be done without changing the file's owner, or the
+// folder takes no new file.
+Outcome ReplaceAtomically(const QByteArray& target, const struct stat* existing,
+                          QByteArrayView bytes, DiskIdentity& written, QString& reason) {
+  QByteArray temporary = FolderOf(target) + "/.quorvel-save-XXXXXX";
+  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.Valid()) {
+    const int code = errno;
+    if (existing != nullptr && (code == EACCES || code == EPERM)) return Outcome::InPlace;
+    reason = SystemError(code);
+    return Outcome::Failed;
+  }
+  const auto discard = [&](int code) {
+    ::unlink(temporary.constData());
+    reason = SystemError(code);
+    return Outcome::Failed;
+  };
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) return discard(errno);
+  if (existing != nullptr &&
+      (status.st_uid != existing->st_uid || status.st_gid != existing->st_gid) &&
+      ::fchown(fd.get(), existing->st_uid, existing->st_gid) != 0) {
+    ::unlink(temporary.constData());
+    return Outcome::InPlace;
+  }
+  const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : 0666 & ~CurrentUmask();
+  if (::fchmod(fd.get(), mode) != 0) return discard(errno);
+  if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) return discard(errno);
+  if (::fstat(fd.get(), &status) != 0) return discard(errno);
+  if (!fd.Close()) return discard(errno);
+  if (::rename(temporary.constData(), target.constData()) != 0) return discard(errno);
+  SyncFolder(target);
+  written = IdentityOf(status, bytes);
+  return Outcome::Done;
+}
+
+// Overwrites the file that expected describes, through its own inode, so that its other names
+// see the new text too.
+bool WriteInPlace(const QByteArray& target, const struct stat& expected, QByteArrayView bytes,
+                  DiskIdentity& written, QString& reason) {
+  // Without blocking: a FIFO put in the file's place since it was looked at must not hang us.
+  Descriptor fd(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!fd.Valid() || ::fstat(fd.get(), &status) != 0) {
+    reason = SystemError(errno);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode) || status.st_dev != expected.st_dev ||
+      status.st_ino != expected.st_ino) {
+    reason = QStringLiteral("it was replaced while it was being saved");
+    return false;
+  }
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  // The new length is reserved before the first byte changes, so a full disk leaves the file
+  // as it was.
+  if (bytes.size() > status.st_size) {
+    const int code = ::posix_fallocate(fd.get(), status.st_size, bytes.size() - status.st_size);
+    if (code != 0) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), status.st_size);
+      reason = SystemError(code);
+      return false;
+    }
+  }
+  if (!WriteAll(fd.get(), bytes) || ::ftruncate(fd.get(), bytes.size()) != 0 ||
+      ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &status) != 0 || !fd.Close()) {
+    reason = SystemError(errno);
+    return false;
+  }
+  written = IdentityOf(status, bytes);
+  return true;
+}
+
+}  // namespace
+
+bool ReadDiskFile(const QString& path, qint64 limit, QByteArray& bytes, DiskIdentity& identity,
+                  QString& reason) {
+  if (HoldsZero(path)) {
+    reason = QStringLiteral("the name holds a zero character");
+    return false;
+  }
+  const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (!fd.Valid() || ::fstat(fd.get(), &status) != 0) {
+    reason = errno == ENOENT ? QStringLiteral("there is no such file") : SystemError(errno);
+    return false;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    reason = QStringLiteral("it is a folder, not a file");
+    return false;
+  }
+  QByteArray data;
+  if (!ReadAll(fd.get(), status, limit, data)) {
+    reason = SystemError(errno);
+    return false;
+  }
+  if (data.size() > limit) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    const QString bound = limit % kMiB == 0 ? QStringLiteral("%1 MiB").arg(limit / kMiB)
+                                            : QStringLiteral("%1 bytes").arg(limit);
+    reason = QStringLiteral("it is larger than %1, the most the editor reads").arg(bound);
+    return false;
+  }
+  identity = S_ISREG(status.st_mode) ? IdentityOf(status, data) : DiskIdentity{};
+  bytes = std::move(data);
+  return true;
+}
+
+DiskState CheckDiskFile(const QString& path, const DiskIdentity& identity, bool quick) {
+  if (!identity.known) return DiskState::Unchanged;
+  struct stat status {};
+  if (HoldsZero(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
+    return DiskState::Gone;
+  }
+  if (!S_ISREG(status.st_mode) || status.st_size != identity.size) return DiskState::Changed;
+  if (quick && status.st_dev == identity.device && status.st_ino == identity.inode &&
+      ModifiedNs(status) == identity.modified_ns) {
+    return DiskState::Unchanged;
+  }
+  QByteArray bytes;
+  DiskIdentity now;
+  QString reason;
+  if (!ReadDiskFile(path, kFileSizeLimit, bytes, now, reason)) return DiskState::Changed;
+  const bool same = now.size == identity.size && now.content_hash == identity.content_hash;
+  return same ? DiskState::Unchanged : DiskState::Changed;
+}
+
+bool IsSameDiskFile(const QString& path, const QString& known_path, const DiskIdentity& identity) {
+  if (known_path.isEmpty() || HoldsZero(path)) return false;
+  const QFileInfo file(path);
+  const QFileInfo known(known_path);
+  if (file.absoluteFilePath() == known.absoluteFilePath()) return true;
+  const QString canonical = file.canonicalFilePath();
+  if (!canonical.isEmpty() && canonical == known.canonicalFilePath()) return true;
+  struct stat status {};
+  return identity.known && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+         status.st_dev == identity.device && status.st_ino == identity.inode;
+}
+
+bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& written,
+                   QString& reason) {
+  if (path.isEmpty()) {
+    reason = QStringLiteral("the name is empty");
+    return false;
+  }
+  if (HoldsZero(path)) {
+    reason = QStringLiteral("the name holds a zero character");
+    return false;
+  }
+  QByteArray target = QFile::encodeName(path);
+  struct stat status {};
+  if (::lstat(target.constData(), &status) != 0) {
+    if (errno != ENOENT) {
+      reason = SystemError(errno);
+      return false;
+    }
+    return ReplaceAtomically(target, nullptr, bytes, written, reason) == Outcome::Done;
+  }
+  if (S_ISLNK(status.st_mode)) {
+    char* const resolved = ::realpath(target.constData(), nullptr);
+    if (resolved == nullptr) {
+      reason = errno == ENOENT ? QStringLiteral("it is a link to a file that does not exist")
+                               : SystemError(errno);
+      return false;
+    }
+    target = resolved;
+    std::free(resolved);
+    if (::stat(target.constData(), &status) != 0) {
+      reason = SystemError(errno);
+      return false;
+    }
+  }
+  if (S_ISDIR(status.st_mode)) {
+    reason = QStringLiteral("it is a folder, not a file");
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    reason = QStringLiteral("it is %1, not a regular file, and was left as it is")
+                 .arg(KindOf(status.st_mode));
+    return false;
+  }
+  if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+    reason = SystemError(errno);
+    return false;
+  }
+  if (status.st_nlink == 1) {
+    const Outcome outcome = ReplaceAtomically(target, &status, bytes, written, reason);
+    if (outcome != Outcome::InPlace) return outcome == Outcome::Done;
+  }
+  return WriteInPlace(target, status, bytes, written, reason);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+// Files on disk as the editor reads and writes them: reading stops at a size bound, a save never
+// replaces anything but the regular file it was meant for, and what was read is remembered so
+// that a change another program makes is noticed before it is overwritten.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+namespace quorvel {
+
+// The most a unit or a script may hold; reading stops one byte past it, so that endless inputs
+// such as /dev/zero end.
+inline constexpr qint64 kFileSizeLimit = qint64{64} * 1024 * 1024;
+
+// A regular file as it was read or written.
+struct DiskIdentity {
+  bool known = false;  // false for a new document and for what is not a regular file
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  qint64 size = 0;
+  qint64 modified_ns = 0;
+  std::size_t content_hash = 0;
+};
+
+// Reads the whole file. On failure returns false and the reason, such as "there is no such file"
+// or "it is larger than 64 MiB, the most the editor reads"; a name holding a zero character is
+// refused before anything is opened.
+bool ReadDiskFile(const QString& path, qint64 limit, QByteArray& bytes, DiskIdentity& identity,
+                  QString& reason);
+
+enum class DiskState { Unchanged, Changed, Gone };
+// Whether the file still holds what identity describes. Quick trusts an unchanged size, time and
+// inode; otherwise the content is read and compared.
+DiskState CheckDiskFile(const QString& path, const DiskIdentity& identity, bool quick);
+// Whether path names the file that known_path named when identity was taken: the same path, or
+// another name (a link) of the same file.
+bool IsSameDiskFile(const QString& path, const QString& known_path, const DiskIdentity& identity);
+
+// Writes bytes as the whole content of path, and what was written to written. A regular file is
+// replaced atomically with its permissions, owner and group kept; a file with several names (hard
+// links), or one whose folder is read-only or whose owner cannot be kept, is written in place,
+// its new length reserved first so that a full disk fails before a byte changes. A symbolic link
+// is followed and stays a link. A FIFO, device, socket or folder is refused and left untouched.
+bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& written,
+                   QString& reason);
+
+}  // namespace quorvel
