@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build-bench -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF >/dev/null
-cmake --build build-bench --target quorvel_bench quorvel-host plain_text_floor -j"$(nproc)"
+cmake --build build-bench --target quorvel_bench quorvel-host plain_text_floor plain_text_show_floor -j"$(nproc)"
 bench=(build-bench/bin/quorvel_bench --benchmark_repetitions=5
        --benchmark_display_aggregates_only=true)
 
@@ -19,3 +19,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
   "${bench[@]}" --benchmark_filter=verb_beside_bare "$@"
 echo "== Opening and saving a 40 MB unit"
 bench/open_save_bench.sh build-bench
+echo "== Opening a unit in a window, on Xvfb"
+bench/open_show_bench.sh build-bench
