@@ -107,17 +107,9 @@ QString IndentationAt(const QTextCursor& cursor) {
   return line.left(length);
 }
 
-// Whether the lines, the first ending block and the last starting a later one, follow block.
-bool LinesFollow(QTextBlock block, const QStringList& lines) {
-  if (!block.text().endsWith(lines.front())) return false;
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    block = block.next();
-    if (!block.isValid()) return false;
-    const QString text = block.text();
-    if (i + 1 < lines.size() ? text != lines[i] : !text.startsWith(lines[i])) return false;
-  }
-  return true;
-}
+// Characters of the document searched at a time by PositionAfter, first and at most.
+constexpr int kFirstSearchWindow = 1 << 10;
+constexpr int kLargestSearchWindow = 1 << 16;
 
 constexpr int kGutterPadding = 4;  // pixels each side of the numbers
 constexpr int kSmallestPointSize = 4;
@@ -337,15 +329,21 @@ int TEditControl::PositionAfter(QString text) const {
     }
     Exchange(text, kStructural, stand_ins_);
   }
-  const QStringList lines = text.split(u'\n');
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    if (lines.size() == 1) {
-      const qsizetype at = block.text().indexOf(text);
-      if (at >= 0) return block.position() + static_cast<int>(at + text.size());
-    } else if (LinesFollow(block, lines)) {
-      for (qsizetype i = 1; i < lines.size(); ++i) block = block.next();
-      return block.position() + static_cast<int>(lines.back().size());
-    }
+  // The document's own form: a paragraph separator between blocks, as a selection gives it.
+  text.replace(u'\n', QChar::ParagraphSeparator);
+  // Searched a window at a time, each overlapping the next by the text's length less one, so
+  // that the document is never copied whole; the text found first is the first in the document.
+  // The windows start small, as the text looked for is mostly near the start.
+  const int end = document()->characterCount() - 1;  // the last block has no separator
+  const int overlap = std::max(static_cast<int>(text.size()) - 1, 0);
+  QTextCursor window(document());
+  int size = kFirstSearchWindow;
+  for (int from = 0; from == 0 || from + overlap < end;
+       from += size, size = std::min(2 * size, kLargestSearchWindow)) {
+    window.setPosition(from);
+    window.setPosition(std::min(end, from + size + overlap), QTextCursor::KeepAnchor);
+    const qsizetype at = window.selectedText().indexOf(text);
+    if (at >= 0) return from + static_cast<int>(at + text.size());
   }
   return -1;
 }

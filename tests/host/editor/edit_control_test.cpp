@@ -169,6 +169,17 @@ TEST_F(EditControl, PositionAfterFindsTextWithinAndAcrossLines) {
   }
 }
 
+// The document is searched in windows of growing size; text across a window's edge is found too.
+TEST_F(EditControl, PositionAfterFindsTextAcrossTheEdgesOfItsSearchWindows) {
+  for (const int before : {0, 1020, 1021, 1023, 1024, 3069, 3071, 3072, 7167, 100000}) {
+    QString padding(before, u'x');  // lines of a hundred characters
+    for (int at = 100; at < before; at += 101) padding[at] = u'\n';
+    ASSERT_TRUE(editor_.Load(padding + QStringLiteral("Ab\nC;") + padding, {}));
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nC")), before + 4) << before;
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nCx")), -1) << before;
+  }
+}
+
 // The stand-in the widget shows for U+2028 is not in the text, so it is never found.
 TEST_F(EditControl, PositionAfterNeverFindsAStandIn) {
   ASSERT_TRUE(editor_.Load(QStringLiteral("a\u2028b"), {}));
