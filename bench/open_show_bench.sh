@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opening a unit in a window: quorvel-host FILE from start until its text is first painted,
-# beside the floor, the same text shown in a bare QPlainTextEdit (bench/plain_text_show_floor.cpp),
-# for units of 10,000, 50,000 and 200,000 lines. Whole processes on one Xvfb server, alternating,
+# beside the floor, the same text shown in a bare QPlainTextEdit (plain_text_floor --show, in
+# bench/plain_text_floor.cpp), for units of 10,000, 50,000 and 200,000 lines. Whole processes on one Xvfb server, alternating,
 # timed by /usr/bin/time; prints the medians and their ratios.
 #
 #   bench/open_show_bench.sh [BUILD_DIR [RUNS]]    (default build-bench, 7 runs)
@@ -13,28 +13,16 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${2:-7}
 if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$PWD/bench/open_show_bench.sh" "$build" "$runs"
 fi
 host=$build/bin/quorvel-host
-floor=$build/bin/plain_text_show_floor
-for program in "$host" "$floor"; do
-  [[ -x $program ]] || { echo "missing $program: build it first (scripts/bench.sh does)" >&2; exit 1; }
-done
+floor=$build/bin/plain_text_floor
+source bench/whole_process.sh
+require_programs "$host" "$floor"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work
-
-measure() {  # appends "seconds kilobytes" of one run to the file $1
-  local into=$1
-  shift
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
-    { cat "$work/stderr" >&2; exit 1; }
-  cat "$work/time" >>"$into"
-}
-median() {  # column $2 of file $1
-  sort -g -k"$2" "$1" | awk -v column="$2" '{ v[NR] = $column } END { print v[int((NR + 1) / 2)] }'
-}
 
 printf 'Opening a unit until its first paint, Xvfb, medians of %d runs\n' "$runs"
 printf '%-8s %12s %12s %8s %14s %14s %8s\n' lines "host (s)" "floor (s)" ratio \
@@ -47,7 +35,7 @@ for lines in 10000 50000 200000; do
   rm -f "$work/host.runs" "$work/floor.runs"
   for ((run = 1; run <= runs; ++run)); do
     measure "$work/host.runs" env QUORVEL_QUIT_AFTER_FIRST_PAINT=1 "$host" "$unit"
-    measure "$work/floor.runs" "$floor" "$unit"
+    measure "$work/floor.runs" "$floor" --show "$unit"
   done
   awk -v lines="$lines" -v hs="$(median "$work/host.runs" 1)" -v fs="$(median "$work/floor.runs" 1)" \
       -v hk="$(median "$work/host.runs" 2)" -v fk="$(median "$work/floor.runs" 2)" 'BEGIN {

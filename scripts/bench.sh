@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build-bench -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF >/dev/null
-cmake --build build-bench --target quorvel_bench quorvel-host plain_text_floor plain_text_show_floor -j"$(nproc)"
+cmake --build build-bench --target quorvel_bench quorvel-host plain_text_floor -j"$(nproc)"
 bench=(build-bench/bin/quorvel_bench --benchmark_repetitions=5
        --benchmark_display_aggregates_only=true)
 
