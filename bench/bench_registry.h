@@ -7,5 +7,7 @@ void RegisterModuleBenchmarks();
 // The templates, in a process without a Qt application or with one.
 void RegisterTemplateBenchmarks(bool withApplication);
 void RegisterSourceFileBenchmarks();
+// The editor control on a large unit.
+void RegisterEditControlBenchmarks();
 
 }  // namespace quorvel

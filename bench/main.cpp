@@ -1,7 +1,7 @@
 // The benchmarks run in two rounds in one process: the templates before any Qt application
 // exists, then, inside a Qt application on the offscreen platform as a host would hold the
-// module, the templates again, the module and the source-file codec. Each round prints its own
-// table (and, with --benchmark_out, the file keeps the second round only).
+// module, the templates again, the module, the source-file codec and the editor control. Each round
+// prints its own table (and, with --benchmark_out, the file keeps the second round only).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   quorvel::RegisterTemplateBenchmarks(/*withApplication=*/true);
   quorvel::RegisterModuleBenchmarks();
   quorvel::RegisterSourceFileBenchmarks();
+  quorvel::RegisterEditControlBenchmarks();
   benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::Shutdown();
   return 0;

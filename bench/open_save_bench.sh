@@ -10,9 +10,8 @@ build=${1:-build-bench}
 runs=${2:-5}
 host=$build/bin/quorvel-host
 floor=$build/bin/plain_text_floor
-for program in "$host" "$floor"; do
-  [[ -x $program ]] || { echo "missing $program: build it first (scripts/bench.sh does)" >&2; exit 1; }
-done
+source bench/whole_process.sh
+require_programs "$host" "$floor"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,22 +25,12 @@ cp "$work/unit.pas" "$work/original.pas"
 printf 'save "%s"\n' "$work/unit.pas" >"$work/save.script"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 
-measure() {  # appends "seconds kilobytes" of one run to the file $1
-  local into=$1
-  shift
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
-  cat "$work/time" >>"$into"
-}
-
 for ((run = 1; run <= runs; ++run)); do
   measure "$work/host.runs" "$host" --batch "$work/save.script" "$work/unit.pas"
   cmp -s "$work/unit.pas" "$work/original.pas" || { echo "the saved unit differs" >&2; exit 1; }
   measure "$work/floor.runs" "$floor" "$work/original.pas" "$work/floor.pas"
 done
 
-median() {  # column $2 of file $1
-  sort -g -k"$2" "$1" | awk -v column="$2" '{ v[NR] = $column } END { print v[int((NR + 1) / 2)] }'
-}
 host_s=$(median "$work/host.runs" 1)
 floor_s=$(median "$work/floor.runs" 1)
 host_kb=$(median "$work/host.runs" 2)

@@ -2,6 +2,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,7 +144,23 @@ int RunBatch(const Options& options) {
   return RunBatchScript(script, window, stdout, stderr);
 }
 
+// For the open benchmark only: with QUORVEL_QUIT_AFTER_FIRST_PAINT set, the program ends once an
+// editor's text has been painted for the first time, so that a whole run times the open.
+class FirstPaintQuitter final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint ||
+        qobject_cast<QPlainTextEdit*>(watched->parent()) == nullptr) {
+      return false;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    return false;
+  }
+};
+
 int RunEditor(const Options& options) {
+  FirstPaintQuitter quitter;
+  if (Set("QUORVEL_QUIT_AFTER_FIRST_PAINT")) QApplication::instance()->installEventFilter(&quitter);
   QApplication::setWindowIcon(ProgramIcon());  // every window's, the add-in's dialog's too
   AddinModule addin(options.addin);
   QStringList errors;

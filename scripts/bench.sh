@@ -19,3 +19,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
   "${bench[@]}" --benchmark_filter=verb_beside_bare "$@"
 echo "== Opening and saving a 40 MB unit"
 bench/open_save_bench.sh build-bench
+echo "== Opening a unit in a window, on Xvfb"
+bench/open_show_bench.sh build-bench

@@ -177,13 +177,12 @@ class BatchPlayer {
   }
 
   QString CaretAfter(const QString& text) {
-    const QString wanted = WithNewlines(text);
-    const qsizetype at = window_.Editor()->Text().indexOf(wanted);
-    if (at < 0) {
+    const int after = window_.Editor()->PositionAfter(WithNewlines(text));
+    if (after < 0) {
       return QStringLiteral("caret text %1 is not in the editor").arg(QuotedBatchText(text));
     }
     QTextCursor cursor = window_.Editor()->textCursor();
-    cursor.setPosition(static_cast<int>(at + wanted.size()));
+    cursor.setPosition(after);
     window_.Editor()->setTextCursor(cursor);
     return {};
   }

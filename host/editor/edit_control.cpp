@@ -2,14 +2,16 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QSyntaxHighlighter>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "host/editor/pascal_highlighting_p.h"
 #include "host/editor/pascal_syntax_p.h"
 
 // The control keeps its name outside the namespace (its window class); what it uses is inside.
@@ -95,58 +97,47 @@ void SetBreakEnd(QTextDocument* document, const QTextBlock& block, std::optional
   cursor.setCharFormat(format);
 }
 
-QTextCharFormat Format(const QColor& color, bool bold, bool italic) {
-  QTextCharFormat format;
-  format.setForeground(color);
-  if (bold) format.setFontWeight(QFont::Bold);
-  format.setFontItalic(italic);
-  return format;
+// The leading blanks and tabs of the line the cursor starts in, up to the cursor.
+QString IndentationAt(const QTextCursor& cursor) {
+  const QTextBlock block = cursor.document()->findBlock(cursor.selectionStart());
+  const QString line = block.text();
+  const qsizetype column = cursor.selectionStart() - block.position();
+  qsizetype length = 0;
+  while (length < column && (line[length] == u' ' || line[length] == u'\t')) ++length;
+  return line.left(length);
 }
 
-class PascalHighlighter final : public QSyntaxHighlighter {
- public:
-  explicit PascalHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
+// Characters of the document searched at a time by PositionAfter, first and at most.
+constexpr int kFirstSearchWindow = 1 << 10;
+constexpr int kLargestSearchWindow = 1 << 16;
 
- protected:
-  void highlightBlock(const QString& text) override {
-    const int previous = previousBlockState();
-    const auto start = previous < 0 ? PascalState::Code : static_cast<PascalState>(previous);
-    const PascalLine line = ScanPascalLine(text, start);
-    for (const PascalSpan& span : line.spans) {
-      setFormat(static_cast<int>(span.start), static_cast<int>(span.length), FormatOf(span.token));
-    }
-    setCurrentBlockState(static_cast<int>(line.end_state));
-  }
-
- private:
-  static const QTextCharFormat& FormatOf(PascalToken token) {
-    static const QTextCharFormat keyword = Format(QColor(0, 0, 128), true, false);
-    static const QTextCharFormat comment = Format(QColor(0, 110, 0), false, true);
-    static const QTextCharFormat string = Format(QColor(160, 0, 0), false, false);
-    static const QTextCharFormat number = Format(QColor(0, 110, 140), false, false);
-    switch (token) {
-      case PascalToken::Comment:
-        return comment;
-      case PascalToken::String:
-        return string;
-      case PascalToken::Number:
-        return number;
-      case PascalToken::Keyword:
-        break;
-    }
-    return keyword;
-  }
-};
+constexpr int kGutterPadding = 4;  // pixels each side of the numbers
+constexpr int kSmallestPointSize = 4;
+constexpr int kLargestZoomSteps = 60;
 
 }  // namespace
 
-TEditControl::TEditControl(QWidget* parent) : QPlainTextEdit(parent) {
+TEditControl::TEditControl(QWidget* parent) : QPlainTextEdit(parent), gutter_(new QWidget(this)) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont font(QStringLiteral("Monospace"));
   font.setStyleHint(QFont::TypeWriter);
   setFont(font);
-  setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+  unzoomed_point_size_ = this->font().pointSizeF();
+  FollowFont();
   stand_ins_ = Survey(QString()).unused_private_use;
+
+  gutter_->installEventFilter(this);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &TEditControl::UpdateGutterWidth);
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (dy != 0) {
+      gutter_->scroll(0, dy);
+    } else {
+      gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+    }
+  });
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TEditControl::ShowCurrentLine);
+  UpdateGutterWidth();
+  ShowCurrentLine();
 }
 
 bool TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_line_ends) {
@@ -188,6 +179,20 @@ std::vector<OtherLineEnd> TEditControl::OtherLineEnds() const {
 }
 
 void TEditControl::keyPressEvent(QKeyEvent* event) {
+  // Ctrl++ (or Ctrl+=, the same key unshifted), Ctrl+- and Ctrl+0, on either keyboard part.
+  if ((event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier) {
+    switch (event->key()) {
+      case Qt::Key_Plus:
+      case Qt::Key_Equal:
+        return Zoom(zoom_steps_ + 1);
+      case Qt::Key_Minus:
+        return Zoom(zoom_steps_ - 1);
+      case Qt::Key_0:
+        return Zoom(0);
+      default:
+        break;
+    }
+  }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   // Shift+Enter too: the line separator the widget would type only looks like a line break.
   const Qt::KeyboardModifiers others =
@@ -197,17 +202,150 @@ void TEditControl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTextCursor cursor = textCursor();
-  InsertLines(cursor, QStringLiteral("\n"));
+  InsertLines(cursor, QStringLiteral("\n") + IndentationAt(cursor));
   setTextCursor(cursor);
   ensureCursorVisible();
   event->accept();
 }
 
+void TEditControl::wheelEvent(QWheelEvent* event) {
+  if ((event->modifiers() & Qt::ControlModifier) == 0 || event->angleDelta().y() == 0) {
+    QPlainTextEdit::wheelEvent(event);
+    return;
+  }
+  Zoom(zoom_steps_ + (event->angleDelta().y() > 0 ? 1 : -1));
+  event->accept();
+}
+
+void TEditControl::Zoom(int steps) {
+  const int smallest = kSmallestPointSize - static_cast<int>(unzoomed_point_size_);
+  zoom_steps_ = std::clamp(steps, std::min(smallest, 0), kLargestZoomSteps);
+  QFont zoomed = font();
+  zoomed.setPointSizeF(unzoomed_point_size_ + zoom_steps_);
+  setFont(zoomed);
+}
+
 void TEditControl::showEvent(QShowEvent* event) {
   // Highlighting waits until the text is seen: a document never shown (batch mode) needs none.
-  if (!highlighted_) new PascalHighlighter(document());  // owned by the document
-  highlighted_ = true;
+  if (highlighting_ == nullptr) highlighting_ = new PascalHighlighting(document());
   QPlainTextEdit::showEvent(event);
+}
+
+void TEditControl::paintEvent(QPaintEvent* event) {
+  // The lines about to be painted are highlighted first; the rest of the document waits.
+  if (highlighting_ != nullptr) {
+    const auto [first, last] = VisibleBlocks();
+    highlighting_->Highlight(first, last);
+  }
+  QPlainTextEdit::paintEvent(event);
+}
+
+void TEditControl::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  const QRect area = contentsRect();
+  gutter_->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
+}
+
+void TEditControl::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FollowFont();
+}
+
+bool TEditControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == gutter_ && event->type() == QEvent::Paint) {
+    PaintGutter();
+    return true;
+  }
+  return QPlainTextEdit::eventFilter(watched, event);
+}
+
+std::pair<QTextBlock, QTextBlock> TEditControl::VisibleBlocks() const {
+  const QTextBlock first = firstVisibleBlock();
+  QTextBlock last = first;
+  qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
+  for (QTextBlock block = first; block.isValid() && top <= viewport()->height();
+       block = block.next()) {
+    last = block;
+    top += blockBoundingRect(block).height();
+  }
+  return {first, last};
+}
+
+int TEditControl::GutterWidth() const {
+  int digits = 1;
+  for (int count = std::max(1, blockCount()); count >= 10; count /= 10) ++digits;
+  return 2 * kGutterPadding + digits * fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+void TEditControl::UpdateGutterWidth() {
+  setViewportMargins(GutterWidth(), 0, 0, 0);
+  const QRect area = contentsRect();
+  gutter_->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
+}
+
+void TEditControl::PaintGutter() {
+  QPainter painter(gutter_);
+  painter.fillRect(gutter_->rect(), palette().color(QPalette::Window));
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  const int current = textCursor().blockNumber();
+  const int right = gutter_->width() - kGutterPadding;
+  const auto [first, last] = VisibleBlocks();
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    const QRectF bounds = blockBoundingGeometry(block).translated(contentOffset());
+    if (block.isVisible()) {
+      QFont number = font();
+      number.setBold(block.blockNumber() == current);
+      painter.setFont(number);
+      painter.drawText(QRectF(0, bounds.top(), right, fontMetrics().height()),
+                       Qt::AlignRight | Qt::AlignVCenter, QString::number(block.blockNumber() + 1));
+    }
+    if (block == last) break;
+  }
+}
+
+void TEditControl::ShowCurrentLine() {
+  QTextEdit::ExtraSelection line;
+  QColor color = palette().color(QPalette::Highlight);
+  color.setAlpha(28);
+  line.format.setBackground(color);
+  line.format.setProperty(QTextFormat::FullWidthSelection, true);
+  line.cursor = textCursor();
+  line.cursor.clearSelection();
+  setExtraSelections({line});
+  gutter_->update();  // the current line's number is bold
+}
+
+// The tab stop and the gutter are measured in the font's characters.
+void TEditControl::FollowFont() {
+  setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+  if (gutter_ != nullptr) UpdateGutterWidth();
+}
+
+int TEditControl::PositionAfter(QString text) const {
+  if (stand_ins_[0] != 0) {
+    // The document holds these only in place of other characters, never as themselves.
+    for (const char16_t stand_in : stand_ins_) {
+      if (text.contains(QChar(stand_in))) return -1;
+    }
+    Exchange(text, kStructural, stand_ins_);
+  }
+  // The document's own form: a paragraph separator between blocks, as a selection gives it.
+  text.replace(u'\n', QChar::ParagraphSeparator);
+  // Searched a window at a time, each overlapping the next by the text's length less one, so
+  // that the document is never copied whole; the text found first is the first in the document.
+  // The windows start small, as the text looked for is mostly near the start.
+  const int end = document()->characterCount() - 1;  // the last block has no separator
+  const int overlap = std::max(static_cast<int>(text.size()) - 1, 0);
+  QTextCursor window(document());
+  int size = kFirstSearchWindow;
+  for (int from = 0; from == 0 || from + overlap < end;
+       from += size, size = std::min(2 * size, kLargestSearchWindow)) {
+    window.setPosition(from);
+    window.setPosition(std::min(end, from + size + overlap), QTextCursor::KeepAnchor);
+    const qsizetype at = window.selectedText().indexOf(text);
+    if (at >= 0) return from + static_cast<int>(at + text.size());
+  }
+  return -1;
 }
 
 void TEditControl::insertFromMimeData(const QMimeData* source) {

@@ -3,12 +3,19 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "host/files/source_file.h"
 
-// The source editor control, with Object Pascal highlighting once it is shown. Declared outside
+namespace quorvel {
+class PascalHighlighting;
+}
+
+// The source editor control, with Object Pascal highlighting once it is shown, line numbers, the
+// caret's line marked, zoom, and Enter keeping the line's indentation. Declared outside
 // any namespace: its window class, the contract's kEditControlClass, is its name.
 //
 // It carries a file's text exactly. Characters that the text widget would turn into structure
@@ -31,10 +38,23 @@ class TEditControl final : public QPlainTextEdit {
   QString Text() const;
   // The lines that end otherwise than the main style, as Load was given them and edits moved them.
   std::vector<quorvel::OtherLineEnd> OtherLineEnds() const;
+  // The position just after the first place the text ("\n" between lines) is found, as Text()
+  // holds it, or -1; found line by line, without a copy of the document.
+  int PositionAfter(QString text) const;
+
+  // Makes the font zoom steps points larger (smaller when negative) than at the start; 0 restores
+  // it.
+  void Zoom(int steps);
+  int ZoomSteps() const { return zoom_steps_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // CR LF and lone CR in pasted text become one line break each; one undo takes it all back.
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;
@@ -42,8 +62,18 @@ class TEditControl final : public QPlainTextEdit {
  private:
   // Inserts text ("\n" between lines, stand-ins in place) at the cursor, replacing its selection.
   void InsertLines(QTextCursor& cursor, const QString& text);
+  // The blocks from the first shown to the last shown, at least partly.
+  std::pair<QTextBlock, QTextBlock> VisibleBlocks() const;
+  int GutterWidth() const;
+  void UpdateGutterWidth();
+  void PaintGutter();
+  void ShowCurrentLine();
+  void FollowFont();
 
   std::array<char16_t, 4> stand_ins_{};
-  bool carries_line_ends_ = false;  // some line break has its own end
-  bool highlighted_ = false;
+  bool carries_line_ends_ = false;                       // some line break has its own end
+  quorvel::PascalHighlighting* highlighting_ = nullptr;  // owned by the document, once shown
+  QWidget* gutter_;                                      // the line numbers, owned by this
+  qreal unzoomed_point_size_;
+  int zoom_steps_ = 0;
 };

@@ -1,5 +1,5 @@
-#include <QString>
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
 
@@ -92,10 +92,22 @@ constexpr std::string_view kKeywords[] = {
 };
 static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 
+constexpr std::size_t kLongestKeyword =
+    std::max_element(std::begin(kKeywords), std::end(kKeywords),
+                     [](auto a, auto b) { return a.size() < b.size(); }) -> size();
+
+// Keywords are ASCII, so the word is folded to lower case on the stack, never on the heap.
 bool IsKeyword(QStringView word) {
-  if (word.size() > 16) return false;
-  const std::string lower = word.toString().toLower().toStdString();
-  return std::binary_search(std::begin(kKeywords), std::end(kKeywords), lower);
+  if (static_cast<std::size_t>(word.size()) > kLongestKeyword) return false;
+  std::array<char, kLongestKeyword> lower{};
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    const char16_t c = word[i].unicode();
+    if (c >= 0x80) return false;
+    lower[static_cast<std::size_t>(i)] =
+        static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
+  }
+  const std::string_view folded(lower.data(), static_cast<std::size_t>(word.size()));
+  return std::binary_search(std::begin(kKeywords), std::end(kKeywords), folded);
 }
 
 bool IsIdentifierStart(QChar c) {
@@ -110,7 +122,11 @@ bool IsHexDigit(QChar c) {
 
 class LineScanner {
  public:
-  LineScanner(QStringView line, PascalState state) : line_(line) { result_.end_state = state; }
+  // Without spans_wanted only the end state is worked out: no spans, no keyword look-ups.
+  LineScanner(QStringView line, PascalState state, bool spans_wanted)
+      : line_(line), spans_wanted_(spans_wanted) {
+    result_.end_state = state;
+  }
 
   PascalLine Scan() {
     if (result_.end_state != PascalState::Code) Comment(0, result_.end_state);
@@ -122,7 +138,7 @@ class LineScanner {
   bool At(qsizetype i, char16_t c) const { return i < line_.size() && line_[i] == c; }
 
   void Add(qsizetype start, PascalToken token) {
-    if (at_ > start) result_.spans.push_back({start, at_ - start, token});
+    if (spans_wanted_ && at_ > start) result_.spans.push_back({start, at_ - start, token});
   }
 
   // Runs to the comment's close, or to the end of the line with the comment still open.
@@ -180,7 +196,7 @@ class LineScanner {
 
   void Identifier(qsizetype start) {
     while (at_ < line_.size() && IsIdentifierPart(line_[at_])) ++at_;
-    if (IsKeyword(line_.mid(start, at_ - start))) Add(start, PascalToken::Keyword);
+    if (spans_wanted_ && IsKeyword(line_.mid(start, at_ - start))) Add(start, PascalToken::Keyword);
   }
 
   // $1F, 42, 3.14, 1E6; the dots of a range (1..10) are not part of the number.
@@ -198,6 +214,7 @@ class LineScanner {
   }
 
   QStringView line_;
+  bool spans_wanted_;
   qsizetype at_ = 0;
   PascalLine result_;
 };
@@ -205,7 +222,11 @@ class LineScanner {
 }  // namespace
 
 PascalLine ScanPascalLine(QStringView line, PascalState start_state) {
-  return LineScanner(line, start_state).Scan();
+  return LineScanner(line, start_state, true).Scan();
+}
+
+PascalState PascalEndState(QStringView line, PascalState start_state) {
+  return LineScanner(line, start_state, false).Scan().end_state;
 }
 
 }  // namespace quorvel

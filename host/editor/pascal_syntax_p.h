@@ -25,5 +25,7 @@ struct PascalLine {
 // Keywords match whatever their case; strings are 'quoted' with '' for a quote inside, and
 // #13-style character codes count as strings.
 PascalLine ScanPascalLine(QStringView line, PascalState start_state);
+// The state ScanPascalLine would end the line in, found without listing the spans.
+PascalState PascalEndState(QStringView line, PascalState start_state);
 
 }  // namespace quorvel

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "host/editor/edit_window.h"
+#include "host/editor/pascal_highlighting_p.h"
 #include "host/editor/program_icon.h"
 #include "tests/property_dialog.h"
 
@@ -423,9 +423,9 @@ TEST_F(EditorWindow, HighlightsOnlyOnceShown) {
   TEditWindow hidden;
   QString error;
   ASSERT_TRUE(hidden.OpenFile(WriteUnit("Unit A;\r\n"), error));
-  EXPECT_EQ(hidden.Editor()->document()->findChildren<QSyntaxHighlighter*>().size(), 0);
+  EXPECT_EQ(hidden.Editor()->document()->findChildren<PascalHighlighting*>().size(), 0);
   hidden.show();
-  ASSERT_EQ(hidden.Editor()->document()->findChildren<QSyntaxHighlighter*>().size(), 1);
+  ASSERT_EQ(hidden.Editor()->document()->findChildren<PascalHighlighting*>().size(), 1);
   ASSERT_TRUE(QTest::qWaitFor(
       [&hidden] { return !hidden.Editor()->document()->begin().layout()->formats().isEmpty(); }));
 }

@@ -40,6 +40,7 @@ TEST_P(ScanLine, MarksKeywordsCommentsStringsAndNumbers) {
   const PascalLine scanned = ScanPascalLine(line, c.start);
   EXPECT_EQ(Marked(line, scanned), c.marked);
   EXPECT_EQ(scanned.end_state, c.end);
+  EXPECT_EQ(PascalEndState(line, c.start), c.end);
 }
 
 constexpr PascalState kCode = PascalState::Code;
@@ -49,6 +50,9 @@ constexpr PascalState kParen = PascalState::ParenComment;
 const SyntaxCase kLines[] = {
     {"KeywordsInAnyCase", kCode, "BEGIN begin Begin bEgIn", "K[BEGIN] K[begin] K[Begin] K[bEgIn]",
      kCode},
+    {"LongestKeywordsAndLongerWords", kCode, "IMPLEMENTATION Initialization Implementations",
+     "K[IMPLEMENTATION] K[Initialization] Implementations", kCode},
+    {"NonAsciiLettersMakeNoKeyword", kCode, "Begïn Énd _end", "Begïn Énd _end", kCode},
     {"KeywordInsideAnIdentifier", kCode, "EndPoint := Beginning;", "EndPoint := Beginning;", kCode},
     {"GeneratedDeclaration", kCode, "   Property Color : TColor Read FColor Write SetColor;",
      "   K[Property] Color : TColor K[Read] FColor K[Write] SetColor;", kCode},

@@ -1,0 +1,19 @@
+# What the whole-process benchmarks share; sourced by them, with $work their scratch folder.
+
+require_programs() {  # exits unless every argument is an executable
+  for program; do
+    [[ -x $program ]] || { echo "missing $program: build it first (scripts/bench.sh does)" >&2; exit 1; }
+  done
+}
+
+measure() {  # appends "seconds kilobytes" of one run of the command after $1 to the file $1
+  local into=$1
+  shift
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; exit 1; }
+  cat "$work/time" >>"$into"
+}
+
+median() {  # column $2 of file $1
+  sort -g -k"$2" "$1" | awk -v column="$2" '{ v[NR] = $column } END { print v[int((NR + 1) / 2)] }'
+}

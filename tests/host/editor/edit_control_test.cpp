@@ -1,0 +1,306 @@
+// The editor's text control on its own: highlighting as the user sees it, the caret search of
+// batch mode, Enter keeping the indentation, zoom, line numbers and the current line.
+#include "host/editor/edit_control.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWheelEvent>
+#include <functional>
+#include <string>
+
+#include "host/editor/pascal_highlighting_p.h"
+
+namespace quorvel {
+namespace {
+
+// The text as highlighted, each formatted stretch bracketed by its kind: K[keyword] C[comment]
+// S[string] N[number], told apart by what the user sees (bold, italic, red).
+std::string Marked(const QTextBlock& block) {
+  const QString text = block.text();
+  QString marked;
+  int at = 0;
+  for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+    const QTextCharFormat& format = range.format;
+    const char* kind = "N";
+    if (format.fontWeight() == QFont::Bold) kind = "K";
+    if (format.fontItalic()) kind = "C";
+    if (format.foreground().color() == QColor(160, 0, 0)) kind = "S";
+    marked += text.mid(at, range.start - at) + QLatin1String(kind) + QLatin1Char('[') +
+              text.mid(range.start, range.length) + QLatin1Char(']');
+    at = range.start + range.length;
+  }
+  return (marked + text.mid(at)).toStdString();
+}
+
+void PlaceCaret(TEditControl& editor, int position) {
+  QTextCursor cursor = editor.textCursor();
+  cursor.setPosition(position);
+  editor.setTextCursor(cursor);
+}
+
+// Every line as the user sees it, scrolled to in turn from the last and painted, so that each
+// shown line starts in the state worked out before.
+std::string MarkedAsShown(TEditControl& editor) {
+  std::string marked;
+  for (QTextBlock block = editor.document()->lastBlock(); block.isValid();
+       block = block.previous()) {
+    PlaceCaret(editor, block.position());
+    editor.ensureCursorVisible();
+    editor.viewport()->repaint();
+    marked.insert(0, Marked(block) + (block.next().isValid() ? "\n" : ""));
+  }
+  return marked;
+}
+
+PascalHighlighting* HighlightingOf(const TEditControl& editor) {
+  return editor.document()->findChild<PascalHighlighting*>();
+}
+
+class EditControl : public testing::Test {
+ protected:
+  void Show(const QString& text, int height = 400) {
+    ASSERT_TRUE(editor_.Load(text, {}));
+    editor_.resize(400, height);
+    editor_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor_));
+  }
+
+  TEditControl editor_;
+};
+
+// --- Highlighting -----------------------------------------------------------------------------
+
+// A window of three lines over a unit of seven, so that most lines are worked out while hidden;
+// each edit changes where comments end for the lines after it.
+TEST_F(EditControl, HighlightingAfterEditsIsThatOfTheWholeTextAfresh) {
+  const QString unit =
+      QStringLiteral("Unit A;\n{ note\nBegin }\nVar x: Integer;\n(* a\nEnd *)\ns := 'x';");
+  const auto type_at = [this](int position, const QString& text) {
+    PlaceCaret(editor_, position);
+    editor_.textCursor().insertText(text);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    const char* marked;
+  } cases[] = {
+      {"as loaded", [] {},
+       "K[Unit] A;\nC[{ note]\nC[Begin }]\nK[Var] x: Integer;\nC[(* a]\nC[End *)]\ns := S['x'];"},
+      {"a brace typed that opens a comment to the end", [&] { type_at(23, "{"); },
+       "K[Unit] A;\nC[{ note]\nC[Begin }]\nC[{Var x: Integer;]\nC[(* a]\nC[End *)]\n"
+       "C[s := 'x';]"},
+      {"the brace opening a comment deleted",
+       [this] {
+         PlaceCaret(editor_, 8);
+         editor_.textCursor().deleteChar();
+       },
+       "K[Unit] A;\n note\nK[Begin] }\nK[Var] x: Integer;\nC[(* a]\nC[End *)]\ns := S['x'];"},
+      {"a comment closed on the line it opens", [&] { type_at(14, " }"); },
+       "K[Unit] A;\nC[{ note }]\nK[Begin] }\nK[Var] x: Integer;\nC[(* a]\nC[End *)]\n"
+       "s := S['x'];"},
+      {"a comment opened and the typing undone",
+       [&] {
+         type_at(23, "(*");
+         editor_.undo();
+       },
+       "K[Unit] A;\nC[{ note]\nC[Begin }]\nK[Var] x: Integer;\nC[(* a]\nC[End *)]\ns := S['x'];"},
+      {"lines pasted at the end",
+       [this] {
+         editor_.moveCursor(QTextCursor::End);
+         QGuiApplication::clipboard()->setText(QStringLiteral("\r\n(* Then\r\nEnd"));
+         editor_.paste();
+       },
+       "K[Unit] A;\nC[{ note]\nC[Begin }]\nK[Var] x: Integer;\nC[(* a]\nC[End *)]\n"
+       "s := S['x'];\nC[(* Then]\nC[End]"},
+  };
+  for (const auto& c : cases) {
+    Show(unit, 3 * editor_.fontMetrics().lineSpacing());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return HighlightingOf(editor_)->Idle(); })) << c.name;
+    c.edit();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return HighlightingOf(editor_)->Idle(); })) << c.name;
+    EXPECT_EQ(MarkedAsShown(editor_), c.marked) << c.name;
+  }
+}
+
+// Lines far below the window, never reached by idle work yet, are highlighted as they are shown.
+TEST_F(EditControl, ALineScrolledToIsHighlightedAtOnce) {
+  QString unit = QStringLiteral("{\n");
+  for (int line = 0; line < 20000; ++line) unit += QStringLiteral("Begin x := 1 End\n");
+  unit += QStringLiteral("} Begin");
+  Show(QString());
+  ASSERT_TRUE(editor_.Load(unit, {}));  // no events handled from here on: no idle work is done
+  editor_.viewport()->repaint();
+  ASSERT_FALSE(HighlightingOf(editor_)->Idle());
+  editor_.moveCursor(QTextCursor::End);
+  editor_.viewport()->repaint();
+  EXPECT_EQ(Marked(editor_.document()->lastBlock()), "C[}] K[Begin]");
+  EXPECT_EQ(Marked(editor_.document()->lastBlock().previous()), "C[Begin x := 1 End]");
+}
+
+// --- Batch mode's caret search ----------------------------------------------------------------
+
+TEST_F(EditControl, PositionAfterFindsTextWithinAndAcrossLines) {
+  const QString unit = QStringLiteral("ab\ncab\ncd\u2028e\nab\ncab\nx");
+  const struct {
+    const char* name;
+    const char16_t* text;
+    const char* rest;  // the text after the position found; "-" for none
+  } cases[] = {
+      {"the first of several", u"ab", "\ncab\ncd\u2028e\nab\ncab\nx"},
+      {"a line end", u"ab\n", "cab\ncd\u2028e\nab\ncab\nx"},
+      {"a line end first", u"\nc", "ab\ncd\u2028e\nab\ncab\nx"},
+      {"across three lines", u"b\ncab\ncd", "\u2028e\nab\ncab\nx"},
+      {"a middle line only part of a line", u"b\nca\ncd", "-"},
+      {"the last line's start only", u"cd\u2028e\nab\nca", "b\nx"},
+      {"a character the widget makes structure of", u"d\u2028", "e\nab\ncab\nx"},
+      {"across the end of the text", u"x\n", "-"},
+      {"absent", u"abc", "-"},
+  };
+  ASSERT_TRUE(editor_.Load(unit, {}));
+  for (const auto& c : cases) {
+    const int after = editor_.PositionAfter(QString::fromUtf16(c.text));
+    const std::string rest = after < 0 ? "-" : editor_.Text().mid(after).toStdString();
+    EXPECT_EQ(rest, c.rest) << c.name;
+  }
+}
+
+// The document is searched in windows of growing size; text across a window's edge is found too.
+TEST_F(EditControl, PositionAfterFindsTextAcrossTheEdgesOfItsSearchWindows) {
+  for (const int before : {0, 1020, 1021, 1023, 1024, 3069, 3071, 3072, 7167, 100000}) {
+    QString padding(before, u'x');  // lines of a hundred characters
+    for (int at = 100; at < before; at += 101) padding[at] = u'\n';
+    ASSERT_TRUE(editor_.Load(padding + QStringLiteral("Ab\nC;") + padding, {}));
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nC")), before + 4) << before;
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nCx")), -1) << before;
+  }
+}
+
+// The stand-in the widget shows for U+2028 is not in the text, so it is never found.
+TEST_F(EditControl, PositionAfterNeverFindsAStandIn) {
+  ASSERT_TRUE(editor_.Load(QStringLiteral("a\u2028b"), {}));
+  const QString shown = editor_.document()->begin().text();
+  ASSERT_NE(shown[1], QChar(0x2028));
+  EXPECT_EQ(editor_.PositionAfter(shown.mid(1, 1)), -1);
+  EXPECT_EQ(editor_.PositionAfter(QStringLiteral("\u2028")), 2);
+}
+
+// --- Enter keeps the indentation --------------------------------------------------------------
+
+TEST_F(EditControl, EnterKeepsTheLeadingBlanksAndTabsUpToTheCaret) {
+  const struct {
+    const char* name;
+    const char16_t* text;
+    int caret;
+    const char* typed;
+  } cases[] = {
+      {"at the end of an indented line", u"\t  x := 1;\ny", 10, "\t  x := 1;\n\t  \ny"},
+      {"inside the line", u"  x := 1;", 4, "  x \n  := 1;"},
+      {"inside the indentation", u"\t  x", 1, "\t\n\t  x"},
+      {"at the start of the line", u"  x", 0, "\n  x"},
+      {"a line of blanks only", u"a\n \t ", 5, "a\n \t \n \t "},
+      {"other white space is no indentation", u"\u00A0x", 2, "\u00A0x\n"},
+  };
+  editor_.show();
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    ASSERT_TRUE(editor_.Load(text, {}));
+    PlaceCaret(editor_, c.caret);
+    QTest::keyClick(&editor_, Qt::Key_Return);
+    EXPECT_EQ(editor_.Text().toStdString(), c.typed) << c.name;
+    editor_.undo();
+    EXPECT_EQ(editor_.Text(), text) << c.name << ": one undo takes the line break back";
+  }
+}
+
+// A line of its own end keeps it when Enter adds an indented line after it.
+TEST_F(EditControl, EnterWithIndentationKeepsTheLineEnds) {
+  editor_.show();
+  ASSERT_TRUE(editor_.Load(QStringLiteral("  a\n  b\nc"), {{0, LineEnd::Lf}}));
+  PlaceCaret(editor_, 3);
+  QTest::keyClick(&editor_, Qt::Key_Return);
+  EXPECT_EQ(editor_.Text().toStdString(), "  a\n  \n  b\nc");
+  const std::vector<OtherLineEnd> ends = editor_.OtherLineEnds();
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].line, 0);
+  EXPECT_EQ(ends[0].end, LineEnd::Lf);
+}
+
+// --- Zoom, line numbers, the current line -----------------------------------------------------
+
+TEST_F(EditControl, ZoomFollowsKeysAndTheWheelAndZeroRestores) {
+  editor_.show();
+  const qreal unzoomed = editor_.font().pointSizeF();
+  const auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(QPointF(10, 10), editor_.mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor_.viewport(), &event);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    qreal points;  // larger than at the start
+  } steps[] = {
+      {"Ctrl++", [this] { QTest::keyClick(&editor_, Qt::Key_Plus, Qt::ControlModifier); }, 1},
+      {"Ctrl+Shift+= on a keyboard with + above =",
+       [this] { QTest::keyClick(&editor_, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier); },
+       2},
+      {"Ctrl+=", [this] { QTest::keyClick(&editor_, Qt::Key_Equal, Qt::ControlModifier); }, 3},
+      {"Ctrl+wheel up", [&] { wheel(120, Qt::ControlModifier); }, 4},
+      {"Ctrl+-", [this] { QTest::keyClick(&editor_, Qt::Key_Minus, Qt::ControlModifier); }, 3},
+      {"Ctrl+- on the keypad",
+       [this] {
+         QTest::keyClick(&editor_, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+       },
+       2},
+      {"the wheel alone scrolls", [&] { wheel(-120, Qt::NoModifier); }, 2},
+      {"Ctrl+0", [this] { QTest::keyClick(&editor_, Qt::Key_0, Qt::ControlModifier); }, 0},
+      {"Ctrl+wheel down", [&] { wheel(-120, Qt::ControlModifier); }, -1},
+      {"never below 4 points", [this] { editor_.Zoom(-100); }, 4 - unzoomed},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(editor_.font().pointSizeF(), unzoomed + step.points) << step.name;
+    EXPECT_EQ(editor_.tabStopDistance(),
+              8 * editor_.fontMetrics().horizontalAdvance(QLatin1Char(' ')))
+        << step.name;
+  }
+  EXPECT_TRUE(editor_.Text().isEmpty());
+}
+
+TEST_F(EditControl, TheGutterWidensWithEachDigitAndWithTheFont) {
+  const auto gutter_for = [this](int lines) {
+    QString text = QStringLiteral("x");
+    for (int line = 1; line < lines; ++line) text += QStringLiteral("\nx");
+    EXPECT_TRUE(editor_.Load(text, {}));
+    return editor_.viewport()->x();
+  };
+  const int digit = editor_.fontMetrics().horizontalAdvance(QLatin1Char('9'));
+  const int one_digit = gutter_for(9);
+  EXPECT_EQ(gutter_for(10), one_digit + digit);
+  EXPECT_EQ(gutter_for(100), one_digit + 2 * digit);
+  EXPECT_EQ(gutter_for(99), one_digit + digit);
+  editor_.Zoom(10);
+  EXPECT_GT(editor_.viewport()->x(), one_digit + digit);
+}
+
+// The current line is drawn over the text, never put into it: no edit, nothing to undo.
+TEST_F(EditControl, TheCurrentLineIsMarkedOutsideTheText) {
+  editor_.show();
+  ASSERT_TRUE(editor_.Load(QStringLiteral("a\nbc\nd"), {}));
+  PlaceCaret(editor_, 3);
+  const QList<QTextEdit::ExtraSelection> marks = editor_.extraSelections();
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks[0].cursor.blockNumber(), 1);
+  EXPECT_TRUE(marks[0].format.boolProperty(QTextFormat::FullWidthSelection));
+  EXPECT_FALSE(editor_.document()->isModified());
+  EXPECT_FALSE(editor_.document()->isUndoAvailable());
+  EXPECT_EQ(editor_.Text().toStdString(), "a\nbc\nd");
+}
+
+}  // namespace
+}  // namespace quorvel
