@@ -53,8 +53,12 @@ std::optional<QRegularExpression> FindPattern(const FindQuery& query, QString& e
 
 QTextCursor FindMatch(const QTextDocument& document, const QRegularExpression& pattern,
                       const QTextCursor& from, bool backward) {
-  const QTextDocument::FindFlags flags =
+  QTextDocument::FindFlags flags =
       backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+  // The document sets the pattern's case option from this flag, whatever the pattern says.
+  if (!pattern.patternOptions().testFlag(QRegularExpression::CaseInsensitiveOption)) {
+    flags |= QTextDocument::FindCaseSensitively;
+  }
   QTextCursor at = from;
   for (;;) {
     QTextCursor found = document.find(pattern, at, flags);
