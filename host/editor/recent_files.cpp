@@ -11,14 +11,14 @@ const QString kOrganization = QStringLiteral("quorvel");
 const QString kApplication = QStringLiteral("quorvel-host");
 
 void Store(const QStringList& files) {
-  QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication);
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganization, kApplication);
   settings.setValue(kKey, files);
 }
 
 }  // namespace
 
 QStringList RecentFiles() {
-  QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication);
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganization, kApplication);
   QStringList files = settings.value(kKey).toStringList();
   files.removeAll(QString());
   if (files.size() > kRecentFilesKept) files.resize(kRecentFilesKept);
