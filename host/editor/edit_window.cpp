@@ -47,6 +47,9 @@ QString Shown(const QString& path) {
 int VisibleColumn(const QTextCursor& cursor) {
   const QString text = cursor.block().text();
   const int end = cursor.positionInBlock();
+  // Below the combining marks and without surrogates, every unit is a character of its own.
+  const auto simple = [](QChar c) { return c.unicode() < 0x300; };
+  if (std::all_of(text.cbegin(), text.cbegin() + end, simple)) return end + 1;
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
   int column = 1;
   while (finder.toNextBoundary() != -1 && finder.position() <= end) ++column;

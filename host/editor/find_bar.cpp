@@ -221,6 +221,10 @@ std::optional<QRegularExpression> FindBar::Pattern() {
 }
 
 bool FindBar::Find(bool backward) {
+  if (find_edit_->text().isEmpty()) {
+    Open(false);
+    return false;
+  }
   const std::optional<QRegularExpression> pattern = Pattern();
   if (!pattern) return false;
   const QTextDocument& document = *editor_->document();

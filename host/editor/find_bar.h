@@ -52,6 +52,7 @@ class FindBar final : public QWidget {
   void Open(bool with_replace);
   // Escape does the same: hides the bar and gives the focus back to the editor.
   void Close();
+  // With nothing to find yet, these open the bar instead.
   bool FindNext() { return Find(false); }
   bool FindPrevious() { return Find(true); }
   // Replaces the selection when it is a match, then finds the next one.
