@@ -116,8 +116,8 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent) : QWidget(parent), edi
   find_edit_ = new QLineEdit(this);
   replace_edit_ = new QLineEdit(this);
   match_case_ = new QCheckBox(QStringLiteral("Match &case"), this);
-  whole_words_ = new QCheckBox(QStringLiteral("W&hole words"), this);
-  regular_expression_ = new QCheckBox(QStringLiteral("Regular e&xpression"), this);
+  whole_words_ = new QCheckBox(QStringLiteral("&Whole words"), this);
+  regular_expression_ = new QCheckBox(QStringLiteral("Re&gular expression"), this);
   message_ = new QLabel(this);
   auto* find_label = new QLabel(QStringLiteral("F&ind:"), this);
   find_label->setBuddy(find_edit_);
@@ -129,36 +129,38 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent) : QWidget(parent), edi
   connect(close, &QPushButton::clicked, this, &FindBar::Close);
   connect(find_edit_, &QLineEdit::returnPressed, this, &FindBar::FindNext);
 
-  replace_row_ = new QWidget(this);
-  auto* replace_label = new QLabel(QStringLiteral("Replace wi&th:"), replace_row_);
+  auto* replace_label = new QLabel(QStringLiteral("Replace wi&th:"), this);
   replace_label->setBuddy(replace_edit_);
-  auto* replace = new QPushButton(QStringLiteral("&Replace"), replace_row_);
-  auto* replace_all = new QPushButton(QStringLiteral("Replace &All"), replace_row_);
+  auto* replace = new QPushButton(QStringLiteral("&Replace"), this);
+  auto* replace_all = new QPushButton(QStringLiteral("Replace &All"), this);
   connect(replace, &QPushButton::clicked, this, &FindBar::ReplaceOne);
   connect(replace_all, &QPushButton::clicked, this, &FindBar::ReplaceAll);
   connect(replace_edit_, &QLineEdit::returnPressed, this, &FindBar::ReplaceOne);
+  replace_row_ = {replace_label, replace_edit_, replace, replace_all};
 
-  auto* find_row = new QHBoxLayout;
-  find_row->addWidget(find_label);
-  find_row->addWidget(find_edit_, 1);
-  find_row->addWidget(previous);
-  find_row->addWidget(next);
-  find_row->addWidget(match_case_);
-  find_row->addWidget(whole_words_);
-  find_row->addWidget(regular_expression_);
-  find_row->addWidget(close);
-  auto* replace_layout = new QHBoxLayout(replace_row_);
-  replace_layout->setContentsMargins(0, 0, 0, 0);
-  replace_layout->addWidget(replace_label);
-  replace_layout->addWidget(replace_edit_, 1);
-  replace_layout->addWidget(replace);
-  replace_layout->addWidget(replace_all);
+  // The edits one above the other, their buttons beside them, the options and what was found
+  // below.
+  auto* options = new QHBoxLayout;
+  options->addWidget(match_case_);
+  options->addWidget(whole_words_);
+  options->addWidget(regular_expression_);
+  options->addWidget(message_);
+  options->addStretch(1);
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
-  layout->addLayout(find_row, 0, 0);
-  layout->addWidget(replace_row_, 1, 0);
-  layout->addWidget(message_, 2, 0);
-  replace_row_->hide();
+  layout->setVerticalSpacing(2);
+  layout->addWidget(find_label, 0, 0);
+  layout->addWidget(find_edit_, 0, 1);
+  layout->addWidget(previous, 0, 2);
+  layout->addWidget(next, 0, 3);
+  layout->addWidget(close, 0, 4);
+  layout->addWidget(replace_label, 1, 0);
+  layout->addWidget(replace_edit_, 1, 1);
+  layout->addWidget(replace, 1, 2);
+  layout->addWidget(replace_all, 1, 3);
+  layout->addLayout(options, 2, 0, 1, 5);
+  layout->setColumnStretch(1, 1);
+  ShowReplaceRow(false);
   Say(QString());
 }
 
@@ -296,7 +298,7 @@ void FindBar::Say(const QString& message) {
 }
 
 void FindBar::ShowReplaceRow(bool shown) {
-  replace_row_->setVisible(shown);
+  for (QWidget* widget : replace_row_) widget->setVisible(shown);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextCursor>
 #include <QWidget>
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -85,7 +86,7 @@ class FindBar final : public QWidget {
   QCheckBox* match_case_ = nullptr;
   QCheckBox* whole_words_ = nullptr;
   QCheckBox* regular_expression_ = nullptr;
-  QWidget* replace_row_ = nullptr;
+  std::array<QWidget*, 4> replace_row_{};
   QLabel* message_ = nullptr;
 };
 
