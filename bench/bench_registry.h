@@ -7,5 +7,7 @@ void RegisterModuleBenchmarks();
 // The templates, in a process without a Qt application or with one.
 void RegisterTemplateBenchmarks(bool withApplication);
 void RegisterSourceFileBenchmarks();
+// Replace All beside finding the same matches.
+void RegisterFindBenchmarks();
 
 }  // namespace quorvel

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   quorvel::RegisterTemplateBenchmarks(/*withApplication=*/true);
   quorvel::RegisterModuleBenchmarks();
   quorvel::RegisterSourceFileBenchmarks();
+  quorvel::RegisterFindBenchmarks();
   benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::Shutdown();
   return 0;
