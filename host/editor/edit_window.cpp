@@ -605,6 +605,7 @@ UnitToOpen UnitFromArgument(const QString& argument) {
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>& units,
                                     QStringList& errors) {
   QList<TEditWindow*> windows;
+  QList<int> lines;  // each window's, put in place once it is shown and knows its height
   for (const UnitToOpen& unit : units) {
     auto window = std::make_unique<TEditWindow>(addin);
     const QFileInfo file(unit.path);
@@ -612,6 +613,7 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
     if (!file.exists() && !file.isSymLink() && file.dir().exists()) {
       window->StartFileAt(unit.path);
       windows << window.release();
+      lines << 0;
       continue;
     }
     QString error;
@@ -625,16 +627,21 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
       continue;
     }
     RememberRecentFile(unit.path);
-    if (unit.line > 0) window->GoToLine(unit.line);
     windows << window.release();
+    lines << unit.line;
   }
-  if (windows.isEmpty()) windows << new TEditWindow(addin);
+  if (windows.isEmpty()) {
+    windows << new TEditWindow(addin);
+    lines << 0;
+  }
   const TEditWindow* previous = nullptr;
-  for (TEditWindow* window : windows) {
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    TEditWindow* const window = windows.at(i);
     window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
     // A cascade, as New Window places its window, so that every title shows.
     if (previous != nullptr) window->move(previous->pos() + QPoint(32, 32));
     window->show();
+    if (lines.at(i) > 0) window->GoToLine(lines.at(i));
     previous = window;
   }
   return windows;

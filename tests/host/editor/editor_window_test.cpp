@@ -524,13 +524,19 @@ TEST_F(EditorWindow, GoesToALineWithinTheDocument) {
   EXPECT_EQ(maximum, 4);
   EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 2, Column 1");
 
-  // From the command line: the caret on that line of the file.
+  // From the command line: the caret on that line of the file, in sight.
+  QByteArray long_unit;
+  for (int i = 1; i <= 500; ++i) long_unit += "line " + QByteArray::number(i) + "\n";
+  Open(long_unit);
   QStringList errors;
   const QList<TEditWindow*> windows =
-      OpenEditWindows(&addin_, QList<UnitToOpen>{{FilePathOf("unit1.pas"), 3}}, errors);
+      OpenEditWindows(&addin_, QList<UnitToOpen>{{FilePathOf("unit1.pas"), 400}}, errors);
   std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
   ASSERT_EQ(windows.size(), 1);
-  EXPECT_EQ(CaretLabel(*windows[0]).toStdString(), "Line 3, Column 1");
+  const TEditControl& editor = *windows[0]->Editor();
+  EXPECT_EQ(CaretLabel(*windows[0]).toStdString(), "Line 400, Column 1");
+  EXPECT_TRUE(editor.viewport()->rect().contains(editor.cursorRect()))
+      << editor.cursorRect().y() << " in " << editor.viewport()->height();
 }
 
 // A column is a character a user sees: an emoji or a letter with its accent counts one.
