@@ -191,6 +191,13 @@ void TEditWindow::BuildFindBar() {
   find_tool_bar_->addWidget(find_bar_);
   addToolBar(Qt::BottomToolBarArea, find_tool_bar_);
   find_tool_bar_->hide();
+  // Escape closes the bar from the text too, as long as the bar is there to close.
+  auto* close = new QAction(QStringLiteral("Close Find Bar"), this);  // owned by the window
+  close->setShortcut(QKeySequence(Qt::Key_Escape));
+  close->setEnabled(false);
+  addAction(close);
+  connect(close, &QAction::triggered, find_bar_, &FindBar::Close);
+  connect(find_tool_bar_, &QToolBar::visibilityChanged, close, &QAction::setEnabled);
 }
 
 void TEditWindow::RunVerb(std::int16_t index) {

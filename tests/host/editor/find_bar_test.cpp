@@ -205,6 +205,10 @@ TEST_F(FindBarInWindow, OpensWithTheWordAtTheCaretAndClosesOnEscape) {
 
   QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier);
   EXPECT_TRUE(bar_.ReplaceEdit()->isVisible());
+  editor.setFocus();
+  QTest::keyClick(&editor, Qt::Key_Escape);  // from the text too
+  EXPECT_FALSE(bar_.isVisible());
+  EXPECT_TRUE(editor.hasFocus());
 }
 
 }  // namespace
