@@ -9,5 +9,7 @@ void RegisterTemplateBenchmarks(bool withApplication);
 void RegisterSourceFileBenchmarks();
 // The editor control on a large unit.
 void RegisterEditControlBenchmarks();
+// Replace All beside finding the same matches.
+void RegisterFindBenchmarks();
 
 }  // namespace quorvel

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   quorvel::RegisterModuleBenchmarks();
   quorvel::RegisterSourceFileBenchmarks();
   quorvel::RegisterEditControlBenchmarks();
+  quorvel::RegisterFindBenchmarks();
   benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::Shutdown();
   return 0;

@@ -27,11 +27,13 @@ namespace {
 constexpr int kCannotStart = 1;
 
 const char kUsage[] =
-    "Usage: quorvel-host [--addin PATH] [FILE...]\n"
+    "Usage: quorvel-host [--addin PATH] [--line N] [FILE[:LINE]...]\n"
     "       quorvel-host --batch SCRIPT [--addin PATH] [FILE]\n"
     "\n"
     "An editor for Object Pascal units that loads an add-in and shows its menu. Each\n"
-    "FILE opens in its own window; batch mode plays its script on one FILE at most.\n"
+    "FILE opens in its own window, at LINE when given as FILE:LINE (a file whose whole\n"
+    "name ends so is opened as it is named); a FILE that does not exist yet opens as a\n"
+    "new unit, saved under that name. Batch mode plays its script on one FILE at most.\n"
     "The add-in is by default libquorvel.so beside this program, or else in its\n"
     "installed folder, " QUORVEL_INSTALLED_ADDIN_DIR
     "/ relative to this program.\n"
@@ -40,6 +42,8 @@ const char kUsage[] =
     "  --batch SCRIPT   play SCRIPT against the editor and the add-in without showing a\n"
     "                   window (Qt's offscreen platform unless QT_QPA_PLATFORM or\n"
     "                   -platform asks for another), then exit\n"
+    "  --line N         put the caret on line N of each FILE given without its own LINE\n"
+    "  --version        print the version and exit\n"
     "  -h, --help       show this text\n"
     "\n"
     "Exit status: 0 done; 1 could not start (no display, bad arguments, a file or the\n"
@@ -94,19 +98,33 @@ struct Options {
   QString script;  // empty: the editor
   QString addin;
   QStringList files;
+  int line = 0;  // --line; 0 when not given
 };
 
 bool ParseOptions(const QStringList& arguments, Options& options) {
   QCommandLineParser parser;
   const QCommandLineOption addin(QStringLiteral("addin"), QString(), QStringLiteral("PATH"));
   const QCommandLineOption batch(QStringLiteral("batch"), QString(), QStringLiteral("SCRIPT"));
-  parser.addOptions({addin, batch});
+  const QCommandLineOption line(QStringLiteral("line"), QString(), QStringLiteral("N"));
+  parser.addOptions({addin, batch, line});
   if (!parser.parse(arguments)) {
     PrintError(parser.errorText() + QStringLiteral(" (see --help)"));
     return false;
   }
   options.script = parser.value(batch);
   options.files = parser.positionalArguments();
+  if (parser.isSet(line)) {
+    bool number = false;
+    options.line = parser.value(line).toInt(&number);
+    if (!number || options.line < 1) {
+      PrintError(QStringLiteral("--line needs a line number, 1 or more (see --help)"));
+      return false;
+    }
+    if (parser.isSet(batch)) {
+      PrintError(QStringLiteral("--line is for the editor; a script places the caret itself"));
+      return false;
+    }
+  }
   if (parser.isSet(batch) && options.files.size() > 1) {
     PrintError(QStringLiteral("give at most one FILE (see --help)"));
     return false;
@@ -158,21 +176,36 @@ class FirstPaintQuitter final : public QObject {
   }
 };
 
+// A warning beside the window, which stays usable while it is shown.
+void ShowWarning(QWidget* window, const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvel Host"), text,
+                              QMessageBox::Ok, window);  // owned by the window until closed
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+}
+
 int RunEditor(const Options& options) {
   FirstPaintQuitter quitter;
   if (Set("QUORVEL_QUIT_AFTER_FIRST_PAINT")) QApplication::instance()->installEventFilter(&quitter);
   QApplication::setWindowIcon(ProgramIcon());  // every window's, the add-in's dialog's too
   AddinModule addin(options.addin);
+  QList<UnitToOpen> units;
+  for (const QString& file : options.files) {
+    UnitToOpen unit = UnitFromArgument(file);
+    if (unit.line == 0) unit.line = options.line;
+    units << unit;
+  }
   QStringList errors;
   // Each window deletes itself on closing, or is deleted below.
-  TEditWindow* first = OpenEditWindows(&addin, options.files, errors).first();
+  TEditWindow* first = OpenEditWindows(&addin, units, errors).first();
+  // Said on standard error too, and in boxes that do not hold up the windows behind them.
   if (!addin.Loaded()) {
-    QMessageBox::warning(first, QStringLiteral("Quorvel Host"),
-                         addin.Error() + QStringLiteral("\nThe editor works without it."));
+    PrintError(addin.Error());
+    ShowWarning(first, addin.Error() + QStringLiteral("\nThe editor works without it."));
   }
-  if (!errors.isEmpty()) {
-    QMessageBox::warning(first, QStringLiteral("Quorvel Host"), errors.join(QLatin1Char('\n')));
-  }
+  for (const QString& error : errors) PrintError(error);
+  if (!errors.isEmpty()) ShowWarning(first, errors.join(QLatin1Char('\n')));
   const int status = QApplication::exec();
   // Every editor window goes before the add-in whose client its menu calls.
   for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -185,6 +218,10 @@ int Main(int argc, char* argv[]) {
   if (Given(argc, argv, {"-h", "--help", "-help"})) {
     std::fputs(kUsage, stdout);
     std::fputs(BatchLanguageHelp().toUtf8().constData(), stdout);
+    return 0;
+  }
+  if (Given(argc, argv, {"--version", "-version"})) {
+    std::fputs("quorvel-host " QUORVEL_VERSION "\n", stdout);
     return 0;
   }
   const bool batch = Given(argc, argv, {"--batch", "-batch"});

@@ -108,6 +108,8 @@ class XServer {
     environment.insert(QStringLiteral("DISPLAY"), display_);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_dir);
+    // The editor remembers recent files there: not in the settings of whoever runs the tests.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime_dir + QStringLiteral("/config"));
     // This bare X server has no desktop session bus. Without an address libdbus goes looking
     // for one and leaves a read buffer behind at exit, which LeakSanitizer would report.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),

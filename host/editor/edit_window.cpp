@@ -6,14 +6,23 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QToolBar>
+#include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "codepage/code_page.h"
+#include "host/editor/recent_files.h"
+#include "sdk/version.h"
 
 // The window keeps its name outside the namespace (its window class); what it uses is inside.
 using namespace quorvel;
@@ -21,8 +30,9 @@ using namespace quorvel;
 namespace {
 
 const QString kProgramName = QStringLiteral("Quorvel Host");
-const QString kUnitFilter =
-    QStringLiteral("Object Pascal units (*.pas *.dpr *.inc);;All files (*)");
+const QString kPascalFilter = QStringLiteral("Object Pascal units (*.pas *.dpr *.inc)");
+const QString kAllFilesFilter = QStringLiteral("All files (*)");
+const QString kUnitFilter = kPascalFilter + QStringLiteral(";;") + kAllFilesFilter;
 
 QString FromShortText(const ShortText& text) {
   return AnsiToUnicode(text.View());
@@ -30,6 +40,39 @@ QString FromShortText(const ShortText& text) {
 
 QString Shown(const QString& path) {
   return QDir::toNativeSeparators(path);
+}
+
+// The column as a user counts it: one per character seen (an emoji, a letter with its accents),
+// a tab as one.
+int VisibleColumn(const QTextCursor& cursor) {
+  const QString text = cursor.block().text();
+  const int end = cursor.positionInBlock();
+  // Below the combining marks and without surrogates, every unit is a character of its own.
+  const auto simple = [](QChar c) { return c.unicode() < 0x300; };
+  if (std::all_of(text.cbegin(), text.cbegin() + end, simple)) return end + 1;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  int column = 1;
+  while (finder.toNextBoundary() != -1 && finder.position() <= end) ++column;
+  return column;
+}
+
+// No write permission for this user, or none for anyone: root may write such a file, but its
+// owner marked it as not to be changed.
+bool WriteProtected(const QString& path) {
+  const QFileInfo file(path);
+  const QFileDevice::Permissions writable =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  return !file.isWritable() || (file.permissions() & writable) == 0;
+}
+
+QStringList LocalFiles(const QMimeData& data) {
+  QStringList paths;
+  if (!data.hasUrls()) return paths;
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile()) return {};
+    paths << url.toLocalFile();
+  }
+  return paths;
 }
 
 }  // namespace
@@ -44,6 +87,9 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
   BuildHelpMenu();
   BuildStatusBar();
   BuildNoticeBar();
+  BuildFindBar();
+  setAcceptDrops(true);
+  editor_->viewport()->installEventFilter(this);
   connect(editor_->document(), &QTextDocument::modificationChanged, this,
           &QWidget::setWindowModified);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TEditWindow::FileChangedOnDisk);
@@ -57,8 +103,11 @@ void TEditWindow::BuildFileMenu() {
   QMenu* menu = menuBar()->addMenu(QStringLiteral("&File"));
   menu->addAction(QStringLiteral("&New"), QKeySequence::New, this, &TEditWindow::NewDocument);
   menu->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, &TEditWindow::OpenDocument);
+  recent_menu_ = menu->addMenu(QStringLiteral("Open &Recent"));
+  connect(recent_menu_, &QMenu::aboutToShow, this, &TEditWindow::FillRecentMenu);
   menu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TEditWindow::Save);
-  menu->addAction(QStringLiteral("Save &As..."), QKeySequence::SaveAs, this, &TEditWindow::SaveAs);
+  menu->addAction(QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), this,
+                  &TEditWindow::SaveAs);
   menu->addSeparator();
   menu->addAction(QStringLiteral("New &Window"), QKeySequence(QStringLiteral("Ctrl+Shift+N")), this,
                   &TEditWindow::OpenNewWindow);
@@ -79,12 +128,29 @@ void TEditWindow::BuildEditMenu() {
   connect(editor_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
   connect(editor_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, editor_, &QPlainTextEdit::cut);
-  menu->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, editor_, &QPlainTextEdit::copy);
+  QAction* cut =
+      menu->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, editor_, &QPlainTextEdit::cut);
+  QAction* copy =
+      menu->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, editor_, &QPlainTextEdit::copy);
+  cut->setEnabled(false);
+  copy->setEnabled(false);
+  connect(editor_, &QPlainTextEdit::copyAvailable, cut, &QAction::setEnabled);
+  connect(editor_, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
   menu->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, editor_, &QPlainTextEdit::paste);
   menu->addSeparator();
   menu->addAction(QStringLiteral("Select &All"), QKeySequence::SelectAll, editor_,
                   &QPlainTextEdit::selectAll);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("&Find..."), QKeySequence(QStringLiteral("Ctrl+F")), this,
+                  [this] { find_bar_->Open(false); });
+  menu->addAction(QStringLiteral("R&eplace..."), QKeySequence(QStringLiteral("Ctrl+R")), this,
+                  [this] { find_bar_->Open(true); });
+  menu->addAction(QStringLiteral("Find &Next"), QKeySequence(QStringLiteral("F3")), this,
+                  [this] { find_bar_->FindNext(); });
+  menu->addAction(QStringLiteral("Find Pre&vious"), QKeySequence(QStringLiteral("Shift+F3")), this,
+                  [this] { find_bar_->FindPrevious(); });
+  menu->addAction(QStringLiteral("&Go to Line..."), QKeySequence(QStringLiteral("Ctrl+G")), this,
+                  &TEditWindow::AskGoToLine);
 }
 
 void TEditWindow::BuildAddinMenu(TIVCSClient& client) {
@@ -93,6 +159,9 @@ void TEditWindow::BuildAddinMenu(TIVCSClient& client) {
   for (std::int16_t index = 0; index < total; ++index) {
     QAction* action = addin_menu_->addAction(FromShortText(client.VerbText(index)));
     action->setEnabled((client.VerbFlags(index) & kVerbEnabled) != 0);
+    // The host's own keys for the add-in's items, Ctrl+Alt+1 to 9 in menu order; the captions
+    // stay the add-in's.
+    if (index < 9) action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+%1").arg(index + 1)));
     connect(action, &QAction::triggered, this, [this, index] { RunVerb(index); });
   }
 }
@@ -105,8 +174,30 @@ void TEditWindow::BuildHelpMenu() {
 void TEditWindow::BuildStatusBar() {
   caret_label_ = new QLabel(this);
   format_label_ = new QLabel(this);
+  read_only_label_ = new QLabel(QStringLiteral("Read-only"), this);
+  read_only_label_->hide();
   statusBar()->addPermanentWidget(caret_label_);
   statusBar()->addPermanentWidget(format_label_);
+  statusBar()->addPermanentWidget(read_only_label_);
+}
+
+void TEditWindow::BuildFindBar() {
+  // In a tool bar under the text, as the notice bar is above it: the editor stays the window's
+  // direct child, where the add-in looks for it.
+  find_tool_bar_ = new QToolBar(QStringLiteral("Find"), this);  // owned by the window
+  find_tool_bar_->setMovable(false);
+  find_tool_bar_->setFloatable(false);
+  find_bar_ = new FindBar(editor_, find_tool_bar_);
+  find_tool_bar_->addWidget(find_bar_);
+  addToolBar(Qt::BottomToolBarArea, find_tool_bar_);
+  find_tool_bar_->hide();
+  // Escape closes the bar from the text too, as long as the bar is there to close.
+  auto* close = new QAction(QStringLiteral("Close Find Bar"), this);  // owned by the window
+  close->setShortcut(QKeySequence(Qt::Key_Escape));
+  close->setEnabled(false);
+  addAction(close);
+  connect(close, &QAction::triggered, find_bar_, &FindBar::Close);
+  connect(find_tool_bar_, &QToolBar::visibilityChanged, close, &QAction::setEnabled);
 }
 
 void TEditWindow::RunVerb(std::int16_t index) {
@@ -140,6 +231,8 @@ bool TEditWindow::OpenFile(const QString& path, QString& error) {
   bom_ = source.bom;
   // The text would survive an edit, but what holds zero bytes is rarely meant to be edited.
   editor_->setReadOnly(binary);
+  file_read_only_ = WriteProtected(file_path_);
+  statusBar()->clearMessage();  // it spoke of the file shown before
   if (binary) {
     ShowNotice(QStringLiteral("%1 holds zero bytes, as a binary file does: it is open read-only.")
                    .arg(DocumentName()),
@@ -174,6 +267,7 @@ bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_c
   if (!WriteDiskFile(path, bytes, written, reason)) return fail(reason);
   file_path_ = QFileInfo(path).absoluteFilePath();
   disk_ = written;
+  file_read_only_ = WriteProtected(file_path_);
   encoding_ = encoding;
   mixed_line_ends_ = mixed;
   editor_->document()->setModified(false);
@@ -219,9 +313,15 @@ void TEditWindow::closeEvent(QCloseEvent* event) {
 
 void TEditWindow::NewDocument() {
   if (!ChangesMayGo()) return;
+  StartFileAt(QString());
+}
+
+void TEditWindow::StartFileAt(const QString& path) {
   editor_->Load(QString(), {});
   editor_->setReadOnly(false);
-  file_path_.clear();
+  file_path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  file_read_only_ = false;
+  statusBar()->clearMessage();
   disk_ = DiskIdentity{};
   line_end_ = LineEnd::CrLf;
   mixed_line_ends_ = false;
@@ -239,19 +339,61 @@ void TEditWindow::OpenDocument() {
                                                     QFileInfo(file_path_).path(), kUnitFilter);
   if (path.isEmpty()) return;
   QString error;
-  if (!OpenFile(path, error)) ShowError(error);
+  if (!OpenFile(path, error)) {
+    ShowError(error);
+    return;
+  }
+  RememberRecentFile(path);
+}
+
+void TEditWindow::FillRecentMenu() {
+  recent_menu_->clear();
+  const QStringList files = RecentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    const QString& path = files.at(i);
+    // Numbered for the keyboard; an "&" in a name stays a character.
+    const QString caption =
+        QStringLiteral("&%1 %2")
+            .arg((i + 1) % 10)
+            .arg(QString(Shown(path)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    recent_menu_->addAction(caption, this, [this, path] { OpenRecent(path); });
+  }
+  recent_menu_->setEnabled(!files.isEmpty());
+  if (files.isEmpty()) recent_menu_->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void TEditWindow::OpenRecent(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    ForgetRecentFile(path);
+    ShowError(QStringLiteral("%1 is no longer there; it is taken off the recent files.")
+                  .arg(Shown(path)));
+    return;
+  }
+  if (!ChangesMayGo()) return;
+  QString error;
+  if (!OpenFile(path, error)) {
+    ShowError(error);
+    return;
+  }
+  RememberRecentFile(path);
 }
 
 bool TEditWindow::Save() {
-  if (file_path_.isEmpty()) return SaveAs();
+  if (file_path_.isEmpty() || file_read_only_) return SaveAs();
   return SaveTo(file_path_);
 }
 
 bool TEditWindow::SaveAs() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save Unit As"), file_path_, kUnitFilter);
-  if (path.isEmpty()) return false;
-  return SaveTo(path);
+  QFileDialog dialog(this, QStringLiteral("Save Unit As"), file_path_);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({kPascalFilter, kAllFilesFilter});
+  // A name without an extension is a unit's name when the units' filter is chosen.
+  dialog.setDefaultSuffix(QStringLiteral("pas"));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter == kPascalFilter ? QStringLiteral("pas") : QString());
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return SaveTo(dialog.selectedFiles().constFirst());
 }
 
 bool TEditWindow::SaveTo(const QString& path) {
@@ -265,7 +407,10 @@ bool TEditWindow::SaveTo(const QString& path) {
     if (answer != QMessageBox::Save) return false;
   }
   QString error;
-  if (SaveFile(path, error, true)) return true;
+  if (SaveFile(path, error, true)) {
+    RememberRecentFile(path);
+    return true;
+  }
   ShowError(error);
   return false;
 }
@@ -287,8 +432,8 @@ void TEditWindow::ShowAbout() {
   }
   QMessageBox::about(
       this, QStringLiteral("About %1").arg(kProgramName),
-      QStringLiteral("%1\nAn editor for Object Pascal units that hosts an add-in.\n\n%2")
-          .arg(kProgramName, addin));
+      QStringLiteral("%1 %2\nAn editor for Object Pascal units that hosts an add-in.\n\n%3")
+          .arg(kProgramName, QStringLiteral(QUORVEL_VERSION), addin));
 }
 
 bool TEditWindow::ChangesMayGo() {
@@ -310,15 +455,91 @@ QString TEditWindow::DocumentName() const {
 }
 
 void TEditWindow::ShowFileName() {
-  setWindowTitle(QStringLiteral("%1[*] - %2").arg(DocumentName(), kProgramName));
+  const QString mark = file_read_only_ ? QStringLiteral(" [read-only]") : QString();
+  setWindowTitle(QStringLiteral("%1%2[*] - %3").arg(DocumentName(), mark, kProgramName));
   setWindowModified(editor_->document()->isModified());
+  read_only_label_->setVisible(file_read_only_);
 }
 
 void TEditWindow::ShowCaretPosition() {
   const QTextCursor cursor = editor_->textCursor();
   caret_label_->setText(QStringLiteral("Line %1, Column %2")
                             .arg(cursor.blockNumber() + 1)
-                            .arg(cursor.positionInBlock() + 1));
+                            .arg(VisibleColumn(cursor)));
+}
+
+void TEditWindow::GoToLine(int line) {
+  QTextDocument* const document = editor_->document();
+  const int number = std::clamp(line, 1, document->blockCount()) - 1;
+  editor_->setTextCursor(QTextCursor(document->findBlockByNumber(number)));
+  editor_->centerCursor();
+}
+
+void TEditWindow::AskGoToLine() {
+  bool ok = false;
+  const int lines = editor_->document()->blockCount();
+  const int line = QInputDialog::getInt(this, QStringLiteral("Go to Line"),
+                                        QStringLiteral("&Line (1 to %1):").arg(lines),
+                                        editor_->textCursor().blockNumber() + 1, 1, lines, 1, &ok);
+  if (ok) GoToLine(line);
+}
+
+bool TEditWindow::AcceptsDrop(QDropEvent* event) const {
+  return event->mimeData() != nullptr && !LocalFiles(*event->mimeData()).isEmpty();
+}
+
+void TEditWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (AcceptsDrop(event)) event->acceptProposedAction();
+}
+
+void TEditWindow::dropEvent(QDropEvent* event) {
+  if (!AcceptsDrop(event)) return;
+  event->acceptProposedAction();
+  OpenDropped(LocalFiles(*event->mimeData()));
+}
+
+bool TEditWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched != editor_->viewport() ||
+      (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* drop = static_cast<QDropEvent*>(event);
+  if (!AcceptsDrop(drop)) return false;  // text: the editor's own drop
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop) OpenDropped(LocalFiles(*drop->mimeData()));
+  return true;
+}
+
+void TEditWindow::OpenDropped(const QStringList& paths) {
+  QStringList rest = paths;
+  const bool untouched =
+      file_path_.isEmpty() && !editor_->document()->isModified() && editor_->document()->isEmpty();
+  QStringList errors;
+  if (untouched) {
+    QString error;
+    if (OpenFile(rest.takeFirst(), error)) {
+      RememberRecentFile(file_path_);
+    } else {
+      errors << error;
+    }
+  }
+  QPoint place = pos();
+  for (const QString& path : rest) {
+    auto* window = new TEditWindow(addin_);
+    window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
+    QString error;
+    if (!window->OpenFile(path, error)) {
+      errors << error;
+      delete window;
+      continue;
+    }
+    RememberRecentFile(path);
+    place += QPoint(32, 32);
+    window->move(place);
+    window->show();
+  }
+  if (!errors.isEmpty()) ShowError(errors.join(QLatin1Char('\n')));
 }
 
 void TEditWindow::ShowFormat() {
@@ -378,28 +599,66 @@ void TEditWindow::ReloadFromDisk() {
 
 namespace quorvel {
 
-QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
+UnitToOpen UnitFromArgument(const QString& argument) {
+  static const QRegularExpression kAtLine(QStringLiteral("^(.+):([0-9]+)$"));
+  const QRegularExpressionMatch match = kAtLine.match(argument);
+  if (!match.hasMatch() || QFileInfo(argument).exists()) return {argument, 0};
+  bool ok = false;
+  const int line = match.captured(2).toInt(&ok);
+  if (!ok || line < 1) return {argument, 0};
+  return {match.captured(1), line};
+}
+
+QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>& units,
                                     QStringList& errors) {
   QList<TEditWindow*> windows;
-  for (const QString& path : paths) {
+  QList<int> lines;  // each window's, put in place once it is shown and knows its height
+  for (const UnitToOpen& unit : units) {
     auto window = std::make_unique<TEditWindow>(addin);
+    const QFileInfo file(unit.path);
+    // A name that is not there yet is a new unit, as in other editors; a dangling link is not.
+    if (!file.exists() && !file.isSymLink() && file.dir().exists()) {
+      window->StartFileAt(unit.path);
+      windows << window.release();
+      lines << 0;
+      continue;
+    }
     QString error;
-    if (!window->OpenFile(path, error)) {
+    if (!file.exists() && !file.isSymLink()) {
+      errors << QStringLiteral("Cannot open %1: the folder %2 does not exist.")
+                    .arg(Shown(unit.path), Shown(file.path()));
+      continue;
+    }
+    if (!window->OpenFile(unit.path, error)) {
       errors << error;
       continue;
     }
+    RememberRecentFile(unit.path);
     windows << window.release();
+    lines << unit.line;
   }
-  if (windows.isEmpty()) windows << new TEditWindow(addin);
+  if (windows.isEmpty()) {
+    windows << new TEditWindow(addin);
+    lines << 0;
+  }
   const TEditWindow* previous = nullptr;
-  for (TEditWindow* window : windows) {
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    TEditWindow* const window = windows.at(i);
     window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
     // A cascade, as New Window places its window, so that every title shows.
     if (previous != nullptr) window->move(previous->pos() + QPoint(32, 32));
     window->show();
+    if (lines.at(i) > 0) window->GoToLine(lines.at(i));
     previous = window;
   }
   return windows;
+}
+
+QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
+                                    QStringList& errors) {
+  QList<UnitToOpen> units;
+  for (const QString& path : paths) units.append({path, 0});
+  return OpenEditWindows(addin, units, errors);
 }
 
 }  // namespace quorvel

@@ -10,9 +10,11 @@
 
 #include "host/addin/addin_module.h"
 #include "host/editor/edit_control.h"
+#include "host/editor/find_bar.h"
 #include "host/files/disk_file.h"
 #include "host/files/source_file.h"
 
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -35,6 +37,14 @@ class TEditWindow final : public QMainWindow {
   // Replaces the document with the file's text; on failure the document stays as it was. A file
   // holding zero bytes, like a binary file, opens read-only, with a notice that says so.
   bool OpenFile(const QString& path, QString& error);
+  // A new, empty document that is saved at path, a file that does not exist yet.
+  void StartFileAt(const QString& path);
+  // Puts the caret at the start of line (from 1; bounded to the document's lines) and shows it.
+  void GoToLine(int line);
+  // True when the file may not be written (no write permission, or none for anyone, as root too):
+  // the title and the status bar say so, and saving asks for another name.
+  bool FileReadOnly() const { return file_read_only_; }
+  quorvel::FindBar* Finder() const { return find_bar_; }
   // Saves with each line's end, the encoding and the BOM the document has; the window then shows
   // that file. Onto the file the document came from, after another program changed it, it saves
   // only when told to overwrite that change.
@@ -48,6 +58,10 @@ class TEditWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Files dropped on the text open; text dropped there is the editor's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildFileMenu();
@@ -55,9 +69,17 @@ class TEditWindow final : public QMainWindow {
   void BuildAddinMenu(TIVCSClient& client);
   void BuildHelpMenu();
   void BuildStatusBar();
+  void BuildFindBar();
+  void FillRecentMenu();
 
   void NewDocument();
   void OpenDocument();
+  void OpenRecent(const QString& path);
+  // Opens files as Open does: the first here when this window holds an untouched new document,
+  // the others (or all) in new windows.
+  void OpenDropped(const QStringList& paths);
+  bool AcceptsDrop(QDropEvent* event) const;
+  void AskGoToLine();
   bool Save();
   bool SaveAs();
   // Saves to path from the menu: asks first before saving over a change made on disk.
@@ -88,6 +110,10 @@ class TEditWindow final : public QMainWindow {
   QMenu* addin_menu_ = nullptr;
   QLabel* caret_label_ = nullptr;
   QLabel* format_label_ = nullptr;
+  QLabel* read_only_label_ = nullptr;
+  QMenu* recent_menu_ = nullptr;
+  QToolBar* find_tool_bar_ = nullptr;
+  quorvel::FindBar* find_bar_ = nullptr;
   QToolBar* notice_bar_ = nullptr;
   QLabel* notice_label_ = nullptr;
   QAction* reload_action_ = nullptr;
@@ -98,13 +124,25 @@ class TEditWindow final : public QMainWindow {
   bool mixed_line_ends_ = false;
   quorvel::SourceEncoding encoding_ = quorvel::SourceEncoding::Utf8;
   bool bom_ = false;
+  bool file_read_only_ = false;
 };
 
 namespace quorvel {
 
-// Opens each file in its own editor window, shown and cascaded. A file that cannot be opened gets
-// no window; its error is added to errors. Without any window opened, one empty window is shown.
-// The windows delete themselves on closing.
+struct UnitToOpen {
+  QString path;
+  int line = 0;  // from 1; 0 leaves the caret at the start
+};
+
+// A FILE argument: "unit.pas:12" is line 12 of unit.pas, unless a file of that whole name exists.
+UnitToOpen UnitFromArgument(const QString& argument);
+
+// Opens each file in its own editor window, shown and cascaded, each remembered as recent. A file
+// that does not exist, in a folder that does, opens as a new document under its name. A file that
+// cannot be opened gets no window; its error is added to errors. Without any window opened, one
+// empty window is shown. The windows delete themselves on closing.
+QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>& units,
+                                    QStringList& errors);
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
                                     QStringList& errors);
 

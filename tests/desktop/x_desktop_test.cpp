@@ -306,5 +306,60 @@ TEST_F(XDesktop, ThePropertyDialogIsTheDialogOfTheEditorThatOpenedIt) {
   EXPECT_EQ(host.Process().exitCode(), 0) << host.Process().readAllStandardError().toStdString();
 }
 
+// The editor's own keys under openbox, pressed as a user presses them: the add-in's items by
+// Ctrl+Alt+digit (the window manager takes none of them), Ctrl+G to a line, Ctrl+R with the
+// replace row's mnemonics for Replace All, Ctrl+S.
+TEST_F(XDesktop, TheEditorsKeysReachTheAddinGoToALineAndReplace) {
+  const QString unit_path = Path("gauges.pas");
+  ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), unit_path));
+  QFile::setPermissions(unit_path, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(StartOpenbox());
+  BackgroundProcess host(QStringLiteral(QUORVEL_HOST_PATH), {unit_path}, environment_);
+  ASSERT_FALSE(ActiveEditorWindow().isEmpty()) << "the editor window did not appear";
+
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+alt+1")}));
+  ASSERT_FALSE(WaitForWindow(QStringLiteral("^Quorvel$")).isEmpty())
+      << "Ctrl+Alt+1 did not open the property dialog";
+  ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Quorvel$")); }));
+
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+g")}));
+  ASSERT_FALSE(WaitForWindow(QStringLiteral("^Go to Line$")).isEmpty())
+      << "Ctrl+G did not ask for a line";
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+a")}));
+  ASSERT_EQ(XDoTool({QStringLiteral("type"), QString::number(kLineAfterPrivate)}).status, 0);
+  ASSERT_TRUE(Keys({QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Go to Line$")); }));
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+alt+3")}));  // Paste Private, of an empty description
+  ASSERT_TRUE(WaitFor([&] { return Visible(QStringLiteral("^gauges\\.pas\\* - Quorvel Host$")); }))
+      << "Ctrl+Alt+3 pasted nothing";
+
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+r")}));
+  ASSERT_EQ(XDoTool({QStringLiteral("type"), QStringLiteral("TGauge")}).status, 0);
+  ASSERT_TRUE(Keys({QStringLiteral("alt+t")}));
+  ASSERT_EQ(XDoTool({QStringLiteral("type"), QStringLiteral("TMeter")}).status, 0);
+  ASSERT_TRUE(Keys({QStringLiteral("alt+a")}));
+
+  QFile example(QString::fromLatin1(kExampleUnitPath));
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  const QByteArray expected =
+      example.readAll()
+          .replace("Private\r\nProtected\r\n", "Private\r\n   F : ;\r\nProtected\r\n")
+          .replace("TGauge", "TMeter");
+  QByteArray saved;
+  // A button's mnemonic clicks it a moment later, as a click is drawn: save until that is done.
+  WaitFor([&] {
+    if (!Keys({QStringLiteral("ctrl+s")})) return false;
+    QFile file(unit_path);
+    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return saved == expected;
+  });
+  EXPECT_EQ(saved.toStdString(), expected.toStdString());
+
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+q")}));
+  ASSERT_TRUE(host.Process().waitForFinished(30'000));
+  EXPECT_EQ(host.Process().exitCode(), 0) << host.Process().readAllStandardError().toStdString();
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <string>
 
+#include "sdk/version.h"
 #include "tests/demo_unit.h"
 #include "tests/host/host_program.h"
 
@@ -179,6 +180,14 @@ TEST_F(HostProcess, DemoScriptFinishesTheExampleUnitAndItCompiles) {
   EXPECT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
 }
 
+// Without a display: the version is printed as it is everywhere else, from the one project version.
+TEST_F(HostProcess, PrintsItsVersion) {
+  const FinishedCommand run = Run({QStringLiteral("--version")});
+  EXPECT_TRUE(run.Succeeded()) << run.err;
+  EXPECT_EQ(run.out, "quorvel-host " QUORVEL_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 // A long session: 10,000 paste verbs, each through the clipboard into the editor. In the
 // sanitized build LeakSanitizer checks the host at exit, so a leak per verb fails the run.
 TEST_F(HostProcess, TenThousandPasteVerbsInOneSession) {
@@ -337,6 +346,12 @@ const StartCase kStarts[] = {
     {"UnitIsAFolder",
      {kBatch, kScript, QStringLiteral(".")},
      "quorvel-host: Cannot open .: it is a folder, not a file.\n"},
+    {"LineNotANumber",
+     {kBatch, kScript, QStringLiteral("--line"), QStringLiteral("x")},
+     "quorvel-host: --line needs a line number, 1 or more (see --help)\n"},
+    {"LineInBatchMode",
+     {kBatch, kScript, QStringLiteral("--line"), QStringLiteral("3")},
+     "quorvel-host: --line is for the editor; a script places the caret itself\n"},
     {"TwoUnits",
      {kBatch, kScript, QStringLiteral("a.pas"), QStringLiteral("b.pas")},
      "quorvel-host: give at most one FILE (see --help)\n"},

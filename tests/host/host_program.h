@@ -30,6 +30,9 @@ class HostProgram : public testing::Test {
       environment.remove(QString::fromLatin1(name));
     }
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
+    // The editor remembers recent files there: not in the settings of whoever runs the tests.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       folder_.filePath(QStringLiteral("config")));
     for (const auto& [name, value] : variables) {
       environment.insert(QString::fromLatin1(name), value);
     }

@@ -76,5 +76,43 @@ TEST(XWindows, EachFileOfTheMenuEntryGetsAWindowWithTheProgramIcon) {
   EXPECT_TRUE(host.waitForFinished(30'000));
 }
 
+// An add-in that cannot be loaded is said on standard error and in a box beside the window, which
+// holds up nothing: the file's window is there at once, shown while the box is.
+TEST(XWindows, AnAddinErrorGoesToStandardErrorAndHoldsUpNoWindow) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+  if (xvfb.isEmpty() || xwininfo.isEmpty()) {
+    GTEST_SKIP() << "needs Xvfb and xwininfo (Debian xvfb, x11-utils; scripts/install-deps.sh)";
+  }
+  XServer server(xvfb);
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QProcessEnvironment environment = server.Environment(folder.path());
+
+  QProcess host;
+  host.setProcessEnvironment(environment);
+  host.start(QStringLiteral(QUORVEL_HOST_PATH),
+             {QStringLiteral("--addin"), QStringLiteral("/nonexistent/libquorvel.so"),
+              folder.filePath(QStringLiteral("new.pas"))});
+  QStringList editor;
+  QStringList box;
+  QByteArray err;
+  const QDeadlineTimer deadline(60'000);
+  while (!host.waitForFinished(100) && !deadline.hasExpired()) {
+    err += host.readAllStandardError();
+    editor = WindowsTitled(xwininfo, environment, QStringLiteral("new.pas - Quorvel Host"));
+    box = WindowsTitled(xwininfo, environment, QStringLiteral("Quorvel Host"));
+    if (!editor.isEmpty() && !box.isEmpty() && err.contains('\n')) break;
+  }
+  ASSERT_EQ(host.state(), QProcess::Running) << err.toStdString();
+  EXPECT_EQ(editor.size(), 1);
+  EXPECT_FALSE(box.isEmpty());  // the box (Qt may name a window of its own alike)
+  EXPECT_EQ(err.toStdString(),
+            "quorvel-host: The add-in /nonexistent/libquorvel.so does not exist.\n");
+  host.terminate();
+  EXPECT_TRUE(host.waitForFinished(30'000));
+}
+
 }  // namespace
 }  // namespace quorvel

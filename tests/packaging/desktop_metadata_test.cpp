@@ -65,6 +65,7 @@ TEST(Metainfo, NamesTheScreenshotsOfDocsAtTheirAddress) {
   for (const auto& match : image.globalMatch(text)) images << match.captured(1);
   EXPECT_EQ(images.join(QLatin1Char(' ')).toStdString(),
             "https://example.org/quorvel/docs/editor-menu.png "
+            "https://example.org/quorvel/docs/editor-find.png "
             "https://example.org/quorvel/docs/editor-dialog.png");
   for (const QString& address : images) {
     const QString name = address.section(QLatin1Char('/'), -1);

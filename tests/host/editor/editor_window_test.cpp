@@ -4,16 +4,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +28,8 @@
 #include "host/editor/edit_window.h"
 #include "host/editor/pascal_highlighting_p.h"
 #include "host/editor/program_icon.h"
+#include "host/editor/recent_files.h"
+#include "sdk/version.h"
 #include "tests/property_dialog.h"
 
 namespace quorvel {
@@ -66,6 +75,8 @@ class EditorWindow : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
     ASSERT_TRUE(addin_.Loaded()) << addin_.Error().toStdString();
+    // Recent files go to a scratch folder, never to the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.filePath("config"));
     window_.show();
   }
 
@@ -87,6 +98,8 @@ class EditorWindow : public testing::Test {
     EXPECT_TRUE(window_.SaveFile(window_.FilePath(), error)) << error.toStdString();
     return ReadUnit().toStdString();
   }
+
+  QString FilePathOf(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
 
   QByteArray ReadUnit() {
     QFile file(folder_.filePath(QStringLiteral("unit1.pas")));
@@ -176,9 +189,9 @@ TEST_F(EditorWindow, AboutNamesTheAddinAndItsIdentity) {
   QString text;
   AnswerNextMessageBox(QMessageBox::Ok, text);
   about->trigger();
-  EXPECT_EQ(text.toStdString(),
-            "Quorvel Host\nAn editor for Object Pascal units that hosts an add-in.\n\n"
-            "Add-in: " QUORVEL_MODULE_PATH "\nIdentity: Dovrik.Extensions");
+  EXPECT_EQ(text.toStdString(), "Quorvel Host " QUORVEL_VERSION
+                                "\nAn editor for Object Pascal units that hosts an add-in.\n\n"
+                                "Add-in: " QUORVEL_MODULE_PATH "\nIdentity: Dovrik.Extensions");
 }
 
 TEST_F(EditorWindow, AVerbPastesIntoTheActiveOfSeveralWindows) {
@@ -202,27 +215,39 @@ TEST_F(EditorWindow, AVerbPastesIntoTheActiveOfSeveralWindows) {
   EXPECT_EQ(window_.Editor()->Text().toStdString(), "");
 }
 
-// As the menu entry starts the host on several files: a window each, in order; a file that
-// cannot be opened gets none, only its error.
+// As the menu entry starts the host on several files: a window each, in order; a name not there
+// yet is a new unit under that name, saved there; a file in a missing folder gets no window, only
+// its error.
 TEST_F(EditorWindow, SeveralFilesOpenEachInItsOwnWindow) {
   const QString first = WriteUnit("Unit A;\n");
   const QString second = folder_.filePath(QStringLiteral("unit2.pas"));
   QFile(first).copy(second);
+  const QString missing = folder_.filePath(QStringLiteral("missing.pas"));
+  const QString nowhere = folder_.filePath(QStringLiteral("none/unit3.pas"));
   QStringList errors;
-  const QList<TEditWindow*> windows = OpenEditWindows(
-      &addin_, {first, folder_.filePath(QStringLiteral("missing.pas")), second}, errors);
+  const QList<TEditWindow*> windows =
+      OpenEditWindows(&addin_, {first, missing, nowhere, second}, errors);
   std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
 
-  ASSERT_EQ(windows.size(), 2);
+  ASSERT_EQ(windows.size(), 3);
   EXPECT_EQ(windows[0]->windowTitle().toStdString(), "unit1.pas[*] - Quorvel Host");
-  EXPECT_EQ(windows[1]->windowTitle().toStdString(), "unit2.pas[*] - Quorvel Host");
+  EXPECT_EQ(windows[1]->windowTitle().toStdString(), "missing.pas[*] - Quorvel Host");
+  EXPECT_EQ(windows[2]->windowTitle().toStdString(), "unit2.pas[*] - Quorvel Host");
   for (const TEditWindow* window : windows) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_NE(window->AddinMenu(), nullptr);
   }
   EXPECT_EQ(errors.join(QLatin1Char('|')).toStdString(),
-            "Cannot open " + folder_.filePath(QStringLiteral("missing.pas")).toStdString() +
-                ": there is no such file.");
+            "Cannot open " + nowhere.toStdString() + ": the folder " +
+                folder_.filePath(QStringLiteral("none")).toStdString() + " does not exist.");
+
+  EXPECT_FALSE(QFile::exists(missing));
+  QTest::keyClicks(windows[1]->Editor(), QStringLiteral("Unit B;"));
+  ActionCalled(*windows[1], QStringLiteral("&Save"))->trigger();
+  QFile saved(missing);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), "Unit B;");
+  EXPECT_EQ(windows[1]->windowTitle().toStdString(), "missing.pas[*] - Quorvel Host");
 }
 
 TEST_F(EditorWindow, NoFileThatOpensStillGivesOneEmptyWindow) {
@@ -428,6 +453,297 @@ TEST_F(EditorWindow, HighlightsOnlyOnceShown) {
   ASSERT_EQ(hidden.Editor()->document()->findChildren<PascalHighlighting*>().size(), 1);
   ASSERT_TRUE(QTest::qWaitFor(
       [&hidden] { return !hidden.Editor()->document()->begin().layout()->formats().isEmpty(); }));
+}
+
+// --- Living in the editor: lines, keys, names, drops ------------------------------------------
+
+// Runs answer on the next modal dialog of type T (a file or an input dialog) once it shows.
+template <typename T>
+void AnswerNextDialog(std::function<void(T&)> answer, bool& shown) {
+  QTimer::singleShot(0, [answer, &shown] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    shown = dialog != nullptr;
+    if (dialog != nullptr) answer(*dialog);
+  });
+}
+
+TEST(UnitFromArgument, ReadsALineAfterTheNameUnlessTheWholeNameIsAFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString odd = folder.filePath(QStringLiteral("odd:7"));
+  QFile(odd).open(QIODevice::WriteOnly);
+  const struct {
+    QString argument;
+    QString path;
+    int line;
+  } cases[] = {
+      {QStringLiteral("unit.pas:12"), QStringLiteral("unit.pas"), 12},
+      {QStringLiteral("dir:x/unit.pas:3"), QStringLiteral("dir:x/unit.pas"), 3},
+      {odd, odd, 0},
+      {QStringLiteral("unit.pas"), QStringLiteral("unit.pas"), 0},
+      {QStringLiteral("unit.pas:"), QStringLiteral("unit.pas:"), 0},
+      {QStringLiteral("unit.pas:0"), QStringLiteral("unit.pas:0"), 0},
+      {QStringLiteral("unit.pas:1x"), QStringLiteral("unit.pas:1x"), 0},
+      {QStringLiteral(":5"), QStringLiteral(":5"), 0},
+      {QStringLiteral("unit.pas:99999999999"), QStringLiteral("unit.pas:99999999999"), 0},
+  };
+  for (const auto& c : cases) {
+    const UnitToOpen unit = UnitFromArgument(c.argument);
+    EXPECT_EQ(unit.path, c.path) << c.argument.toStdString();
+    EXPECT_EQ(unit.line, c.line) << c.argument.toStdString();
+  }
+}
+
+TEST_F(EditorWindow, GoesToALineWithinTheDocument) {
+  Open("one\ntwo\nthree\nfour");
+  const struct {
+    int line;
+    const char* caret;
+  } cases[] = {{3, "Line 3, Column 1"},
+               {1, "Line 1, Column 1"},
+               {4, "Line 4, Column 1"},
+               {40, "Line 4, Column 1"},
+               {-2, "Line 1, Column 1"}};
+  for (const auto& c : cases) {
+    window_.GoToLine(c.line);
+    EXPECT_EQ(CaretLabel(window_).toStdString(), c.caret) << c.line;
+  }
+
+  // Ctrl+G asks, bounded to the document's lines.
+  bool shown = false;
+  int maximum = 0;
+  AnswerNextDialog<QInputDialog>(
+      [&maximum](QInputDialog& dialog) {
+        maximum = dialog.intMaximum();
+        dialog.setIntValue(2);
+        dialog.accept();
+      },
+      shown);
+  ActionCalled(window_, QStringLiteral("&Go to Line..."))->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(maximum, 4);
+  EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 2, Column 1");
+
+  // From the command line: the caret on that line of the file, in sight.
+  QByteArray long_unit;
+  for (int i = 1; i <= 500; ++i) long_unit += "line " + QByteArray::number(i) + "\n";
+  Open(long_unit);
+  QStringList errors;
+  const QList<TEditWindow*> windows =
+      OpenEditWindows(&addin_, QList<UnitToOpen>{{FilePathOf("unit1.pas"), 400}}, errors);
+  std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+  ASSERT_EQ(windows.size(), 1);
+  const TEditControl& editor = *windows[0]->Editor();
+  EXPECT_EQ(CaretLabel(*windows[0]).toStdString(), "Line 400, Column 1");
+  EXPECT_TRUE(editor.viewport()->rect().contains(editor.cursorRect()))
+      << editor.cursorRect().y() << " in " << editor.viewport()->height();
+}
+
+// A column is a character a user sees: an emoji or a letter with its accent counts one.
+TEST_F(EditorWindow, ColumnsCountTheCharactersAUserSees) {
+  Open(
+      "a\xF0\x9F\x98\x80"
+      "b e\xCC\x81x \tz \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!");
+  const struct {
+    int position;  // in UTF-16 units
+    const char* caret;
+  } cases[] = {
+      {1, "Line 1, Column 2"},    // after "a"
+      {3, "Line 1, Column 3"},    // after the emoji, two units
+      {7, "Line 1, Column 6"},    // after "e" and its combining accent
+      {10, "Line 1, Column 9"},   // after the tab, which counts one
+      {16, "Line 1, Column 12"},  // after a thumb with its skin tone, four units
+  };
+  for (const auto& c : cases) {
+    PlaceCaret(*window_.Editor(), c.position);
+    EXPECT_EQ(CaretLabel(window_).toStdString(), c.caret) << c.position;
+  }
+}
+
+TEST_F(EditorWindow, CutAndCopyFollowTheSelection) {
+  Open("Unit A;\n");
+  QAction* cut = ActionCalled(window_, QStringLiteral("Cu&t"));
+  QAction* copy = ActionCalled(window_, QStringLiteral("&Copy"));
+  EXPECT_FALSE(cut->isEnabled());
+  EXPECT_FALSE(copy->isEnabled());
+  window_.Editor()->selectAll();
+  EXPECT_TRUE(cut->isEnabled());
+  EXPECT_TRUE(copy->isEnabled());
+  PlaceCaret(*window_.Editor(), 0);
+  EXPECT_FALSE(cut->isEnabled());
+  EXPECT_FALSE(copy->isEnabled());
+}
+
+// Every key of the window does one thing, the add-in's items have theirs, and a real key press
+// pastes into this window.
+TEST_F(EditorWindow, TheAddinsItemsHaveKeysThatClashWithNothing) {
+  std::map<QString, QString> owner;
+  for (const QAction* action : window_.findChildren<QAction*>()) {
+    for (const QKeySequence& key : action->shortcuts()) {
+      const QString name = key.toString();
+      EXPECT_FALSE(owner.count(name)) << name.toStdString() << ": " << action->text().toStdString()
+                                      << " and " << owner[name].toStdString();
+      owner[name] = action->text();
+    }
+  }
+  QStringList addin_keys;
+  for (const QAction* action : window_.AddinMenu()->actions()) {
+    addin_keys << action->text() + QStringLiteral(" ") + action->shortcut().toString();
+  }
+  EXPECT_EQ(addin_keys.join(QLatin1Char('|')).toStdString(),
+            "Set Properties... Ctrl+Alt+1|Paste Published Ctrl+Alt+2|Paste Private Ctrl+Alt+3|"
+            "Paste Protected Ctrl+Alt+4|Paste Method(s) Ctrl+Alt+5");
+
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  window_.Editor()->setFocus();
+  QTest::keyClick(window_.Editor(), Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "   F : ;\n");
+}
+
+// A file its owner marked read-only (no write permission for anyone: as root too) says so, and
+// saving asks for another name instead of writing it.
+TEST_F(EditorWindow, AReadOnlyFileSaysSoAndIsSavedElsewhere) {
+  const QString path = WriteUnit("Unit A;\n");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  QString error;
+  ASSERT_TRUE(window_.OpenFile(path, error)) << error.toStdString();
+  EXPECT_EQ(window_.windowTitle().toStdString(), "unit1.pas [read-only][*] - Quorvel Host");
+  QStringList status;
+  for (const QLabel* label : window_.statusBar()->findChildren<QLabel*>()) {
+    if (label->isVisible()) status << label->text();
+  }
+  EXPECT_EQ(status.join(QLatin1Char('|')).toStdString(), "Line 1, Column 1|LF  UTF-8|Read-only");
+
+  QTest::keyClicks(window_.Editor(), QStringLiteral("x"));
+  bool asked = false;
+  AnswerNextDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); }, asked);
+  ActionCalled(window_, QStringLiteral("&Save"))->trigger();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(ReadUnit().toStdString(), "Unit A;\n");
+
+  // Saved under another name, the window shows a file it may write.
+  ASSERT_TRUE(window_.SaveFile(FilePathOf("unit2.pas"), error)) << error.toStdString();
+  EXPECT_EQ(window_.windowTitle().toStdString(), "unit2.pas[*] - Quorvel Host");
+}
+
+// Ctrl+Shift+S, pressed as a user does, and a unit's name without an extension gets ".pas".
+TEST_F(EditorWindow, SaveAsAddsTheUnitsExtension) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  QTest::keyClicks(window_.Editor(), QStringLiteral("Unit A;"));
+  bool asked = false;
+  const QString name = FilePathOf("my unit");
+  AnswerNextDialog<QFileDialog>(
+      [&name](QFileDialog& dialog) {
+        dialog.selectFile(name);
+        static_cast<QDialog&>(dialog).accept();  // public in QDialog
+      },
+      asked);
+  QTest::keyClick(window_.Editor(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(QFile::exists(name));
+  EXPECT_EQ(window_.FilePath(), FilePathOf("my unit.pas"));
+  EXPECT_TRUE(QFile::exists(FilePathOf("my unit.pas")));
+}
+
+// "Saved as UTF-8: ..." spoke of the file saved; it goes when another file or a new one comes.
+TEST_F(EditorWindow, AFilesStatusMessageGoesWithIt) {
+  for (const char* next : {"open", "new"}) {
+    Open("a\xE9\r\n");
+    window_.Editor()->moveCursor(QTextCursor::End);
+    window_.Editor()->insertPlainText(QStringLiteral("\u4E00"));
+    SavedUnit();
+    ASSERT_FALSE(window_.statusBar()->currentMessage().isEmpty());
+    window_.Editor()->document()->setModified(false);
+    if (std::string(next) == "open") {
+      Open("b\r\n");
+    } else {
+      ActionCalled(window_, QStringLiteral("&New"))->trigger();
+    }
+    EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), "") << next;
+  }
+}
+
+// Kept in the user's settings, newest first, ten at most; one gone from disk leaves the list
+// when picked, with a message.
+TEST_F(EditorWindow, RecentFilesAreKeptNewestFirst) {
+  QStringList errors;
+  QStringList paths;
+  for (int i = 1; i <= 12; ++i) {
+    paths << FilePathOf(QStringLiteral("u%1.pas").arg(i).toUtf8().constData());
+    QFile(paths.last()).open(QIODevice::WriteOnly);
+  }
+  const QList<TEditWindow*> windows = OpenEditWindows(&addin_, paths, errors);
+  std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+  EXPECT_EQ(RecentFiles().join(QLatin1Char(' ')).toStdString(),
+            QStringList({paths[11], paths[10], paths[9], paths[8], paths[7], paths[6], paths[5],
+                         paths[4], paths[3], paths[2]})
+                .join(QLatin1Char(' '))
+                .toStdString());
+  EXPECT_TRUE(QFile::exists(folder_.filePath("config/quorvel/quorvel-host.conf")));
+
+  QMenu* recent = nullptr;
+  for (QMenu* menu : window_.findChildren<QMenu*>()) {
+    if (menu->title() == QStringLiteral("Open &Recent")) recent = menu;
+  }
+  ASSERT_NE(recent, nullptr);
+  emit recent->aboutToShow();
+  ASSERT_EQ(recent->actions().size(), 10);
+  EXPECT_EQ(recent->actions().at(0)->text(), QStringLiteral("&1 ") + paths[11]);
+  EXPECT_EQ(recent->actions().at(9)->text(), QStringLiteral("&0 ") + paths[2]);
+
+  recent->actions().at(1)->trigger();
+  EXPECT_EQ(window_.FilePath(), paths[10]);
+  EXPECT_EQ(RecentFiles().first(), paths[10]);
+
+  QFile::remove(paths[9]);
+  emit recent->aboutToShow();
+  QString message;
+  AnswerNextMessageBox(QMessageBox::Ok, message);
+  recent->actions().at(2)->trigger();  // paths[9]
+  EXPECT_EQ(message,
+            paths[9] + QStringLiteral(" is no longer there; it is taken off the recent files."));
+  EXPECT_FALSE(RecentFiles().contains(paths[9]));
+  EXPECT_EQ(window_.FilePath(), paths[10]);
+}
+
+// Files dropped on the text open, the first in this untouched window and the next in a new one;
+// text dropped there is still text.
+TEST_F(EditorWindow, DroppedFilesOpenAndDroppedTextIsText) {
+  const QString first = WriteUnit("Unit A;\n");
+  const QString second = FilePathOf("unit2.pas");
+  QFile(first).copy(second);
+  QWidget* target = window_.Editor()->viewport();
+  const auto drop = [target](QMimeData& data) {
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+  };
+  const QList<QWidget*> before = QApplication::topLevelWidgets();
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+  EXPECT_TRUE(drop(files));
+  EXPECT_EQ(window_.FilePath(), first);
+  std::vector<std::unique_ptr<TEditWindow>> opened;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<TEditWindow*>(widget);
+    if (window != nullptr && !before.contains(widget)) opened.emplace_back(window);
+  }
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]->FilePath(), second);
+  EXPECT_EQ(opened[0]->Editor()->Text().toStdString(), "Unit A;\n");
+
+  QMimeData text;
+  text.setText(QStringLiteral("Uses Graphics;"));
+  EXPECT_TRUE(drop(text));
+  EXPECT_EQ(window_.FilePath(), first);
+  EXPECT_TRUE(window_.Editor()->Text().contains(QStringLiteral("Uses Graphics;")));
 }
 
 }  // namespace

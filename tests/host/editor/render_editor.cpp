@@ -1,8 +1,10 @@
-// Takes the README's pictures of the editor: its Extensions menu open, and the property dialog
-// over it. Run it on an X server so that menus and dialogs are drawn as on a desktop:
+// Takes the README's pictures of the editor: its Extensions menu open, the find bar with its
+// replace row, and the property dialog over it. Run it on an X server so that menus and dialogs are
+// drawn as on a desktop:
 //   xvfb-run -a -s "-screen 0 1024x768x24" render-editor [OUTPUT_FOLDER]
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -56,6 +58,19 @@ int Main(int argc, char** argv) {
   Settle(500);
   if (!SaveScreen(window.geometry(), folder + QStringLiteral("/editor-menu.png"))) return 1;
   window.AddinMenu()->hide();
+  Settle(200);
+
+  FindBar& find = *window.Finder();
+  const QTextCursor in_private = window.Editor()->textCursor();
+  window.Editor()->moveCursor(QTextCursor::Start);
+  find.Open(true);
+  find.SetQuery({QStringLiteral("TComponent"), true, true, false});
+  find.ReplaceEdit()->setText(QStringLiteral("TGraphicControl"));
+  find.FindNext();
+  Settle(500);
+  if (!SaveScreen(window.geometry(), folder + QStringLiteral("/editor-find.png"))) return 1;
+  find.Close();
+  window.Editor()->setTextCursor(in_private);
   Settle(200);
 
   QWidget* dialog = FindPropertyDialog();

@@ -1,0 +1,304 @@
+#include "host/editor/find_bar.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace quorvel {
+namespace {
+
+// Characters that the text document would make structure of; the editor holds them through
+// stand-ins, so a replacement must not bring them in raw.
+bool HoldsStructure(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t code = c.unicode();
+    if (code == u'\n' || code == u'\r' || code == 0x2028 || code == 0x2029 || code == 0xFDD0 ||
+        code == 0xFDD1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+QRegularExpressionMatch MatchAt(const QRegularExpression& pattern, const QTextCursor& found) {
+  const QTextBlock block = found.document()->findBlock(found.selectionStart());
+  return pattern.match(block.text(), found.selectionStart() - block.position(),
+                       QRegularExpression::NormalMatch,
+                       QRegularExpression::AnchorAtOffsetMatchOption);
+}
+
+}  // namespace
+
+std::optional<QRegularExpression> FindPattern(const FindQuery& query, QString& error) {
+  QString source = query.regular_expression ? query.text : QRegularExpression::escape(query.text);
+  if (query.whole_words) source = QStringLiteral("\\b(?:%1)\\b").arg(source);
+  QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+  if (!query.match_case) options |= QRegularExpression::CaseInsensitiveOption;
+  QRegularExpression pattern(source, options);
+  if (!pattern.isValid()) {
+    error = QStringLiteral("Bad regular expression: %1 (at %2).")
+                .arg(pattern.errorString())
+                .arg(pattern.patternErrorOffset());
+    return std::nullopt;
+  }
+  return pattern;
+}
+
+QTextCursor FindMatch(const QTextDocument& document, const QRegularExpression& pattern,
+                      const QTextCursor& from, bool backward) {
+  QTextDocument::FindFlags flags =
+      backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+  // The document sets the pattern's case option from this flag, whatever the pattern says.
+  if (!pattern.patternOptions().testFlag(QRegularExpression::CaseInsensitiveOption)) {
+    flags |= QTextDocument::FindCaseSensitively;
+  }
+  QTextCursor at = from;
+  for (;;) {
+    QTextCursor found = document.find(pattern, at, flags);
+    if (found.isNull() || found.hasSelection()) return found;
+    const int next = backward ? found.position() - 1 : found.position() + 1;
+    if (next < 0 || next >= document.characterCount()) return {};
+    at = found;
+    at.setPosition(next);
+  }
+}
+
+QString ReplacementFor(const QRegularExpressionMatch& match, const QString& replacement,
+                       bool expand) {
+  if (!expand) return replacement;
+  QString result;
+  for (qsizetype i = 0; i < replacement.size(); ++i) {
+    const QChar c = replacement.at(i);
+    if (c != u'\\' || i + 1 == replacement.size()) {
+      result += c;
+      continue;
+    }
+    const QChar next = replacement.at(++i);
+    if (next.isDigit()) {
+      result += match.captured(next.digitValue());
+    } else if (next == u'\\') {
+      result += next;
+    } else {
+      result += c;
+      result += next;
+    }
+  }
+  return result;
+}
+
+int ReplaceAllMatches(QTextDocument& document, const QRegularExpression& pattern,
+                      const QString& replacement, bool expand) {
+  QTextCursor block(&document);
+  block.beginEditBlock();  // the document's: every edit below is one undo step
+  int count = 0;
+  QTextCursor at(&document);
+  for (;;) {
+    QTextCursor found = FindMatch(document, pattern, at, false);
+    if (found.isNull()) break;
+    const QString text = ReplacementFor(MatchAt(pattern, found), replacement, expand);
+    // A plain format: the text must not take on a line break's own end.
+    found.insertText(text, QTextCharFormat());
+    ++count;
+    at = found;
+  }
+  block.endEditBlock();
+  return count;
+}
+
+FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+  find_edit_ = new QLineEdit(this);
+  replace_edit_ = new QLineEdit(this);
+  match_case_ = new QCheckBox(QStringLiteral("Match &case"), this);
+  whole_words_ = new QCheckBox(QStringLiteral("&Whole words"), this);
+  regular_expression_ = new QCheckBox(QStringLiteral("Re&gular expression"), this);
+  message_ = new QLabel(this);
+  auto* find_label = new QLabel(QStringLiteral("F&ind:"), this);
+  find_label->setBuddy(find_edit_);
+  auto* previous = new QPushButton(QStringLiteral("&Previous"), this);
+  auto* next = new QPushButton(QStringLiteral("&Next"), this);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  connect(previous, &QPushButton::clicked, this, &FindBar::FindPrevious);
+  connect(next, &QPushButton::clicked, this, &FindBar::FindNext);
+  connect(close, &QPushButton::clicked, this, &FindBar::Close);
+  connect(find_edit_, &QLineEdit::returnPressed, this, &FindBar::FindNext);
+
+  auto* replace_label = new QLabel(QStringLiteral("Replace wi&th:"), this);
+  replace_label->setBuddy(replace_edit_);
+  auto* replace = new QPushButton(QStringLiteral("&Replace"), this);
+  auto* replace_all = new QPushButton(QStringLiteral("Replace &All"), this);
+  connect(replace, &QPushButton::clicked, this, &FindBar::ReplaceOne);
+  connect(replace_all, &QPushButton::clicked, this, &FindBar::ReplaceAll);
+  connect(replace_edit_, &QLineEdit::returnPressed, this, &FindBar::ReplaceOne);
+  replace_row_ = {replace_label, replace_edit_, replace, replace_all};
+
+  // The edits one above the other, their buttons beside them, the options and what was found
+  // below.
+  auto* options = new QHBoxLayout;
+  options->addWidget(match_case_);
+  options->addWidget(whole_words_);
+  options->addWidget(regular_expression_);
+  options->addWidget(message_);
+  options->addStretch(1);
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setVerticalSpacing(2);
+  layout->addWidget(find_label, 0, 0);
+  layout->addWidget(find_edit_, 0, 1);
+  layout->addWidget(previous, 0, 2);
+  layout->addWidget(next, 0, 3);
+  layout->addWidget(close, 0, 4);
+  layout->addWidget(replace_label, 1, 0);
+  layout->addWidget(replace_edit_, 1, 1);
+  layout->addWidget(replace, 1, 2);
+  layout->addWidget(replace_all, 1, 3);
+  layout->addLayout(options, 2, 0, 1, 5);
+  layout->setColumnStretch(1, 1);
+  ShowReplaceRow(false);
+  Say(QString());
+}
+
+void FindBar::Open(bool with_replace) {
+  QTextCursor cursor = editor_->textCursor();
+  if (!cursor.hasSelection()) cursor.select(QTextCursor::WordUnderCursor);
+  const QString selected = cursor.selectedText();
+  // A selection of several lines is no text to find in one line.
+  if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)) {
+    find_edit_->setText(regular_expression_->isChecked() ? QRegularExpression::escape(selected)
+                                                         : selected);
+  }
+  ShowReplaceRow(with_replace);
+  Say(QString());
+  show();
+  parentWidget()->show();  // the tool bar that holds the bar
+  find_edit_->setFocus();
+  find_edit_->selectAll();
+}
+
+void FindBar::Close() {
+  parentWidget()->hide();
+  editor_->setFocus();
+  emit Closed();
+}
+
+void FindBar::SetQuery(const FindQuery& query) {
+  find_edit_->setText(query.text);
+  match_case_->setChecked(query.match_case);
+  whole_words_->setChecked(query.whole_words);
+  regular_expression_->setChecked(query.regular_expression);
+}
+
+QString FindBar::Message() const {
+  return message_->text();
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+FindQuery FindBar::Query() const {
+  return {find_edit_->text(), match_case_->isChecked(), whole_words_->isChecked(),
+          regular_expression_->isChecked()};
+}
+
+std::optional<QRegularExpression> FindBar::Pattern() {
+  if (find_edit_->text().isEmpty()) {
+    Say(QString());
+    return std::nullopt;
+  }
+  QString error;
+  std::optional<QRegularExpression> pattern = FindPattern(Query(), error);
+  if (!pattern) Say(error);
+  return pattern;
+}
+
+bool FindBar::Find(bool backward) {
+  if (find_edit_->text().isEmpty()) {
+    Open(false);
+    return false;
+  }
+  const std::optional<QRegularExpression> pattern = Pattern();
+  if (!pattern) return false;
+  const QTextDocument& document = *editor_->document();
+  QTextCursor found = FindMatch(document, *pattern, editor_->textCursor(), backward);
+  QString message;
+  if (found.isNull()) {
+    QTextCursor restart = editor_->textCursor();
+    restart.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+    found = FindMatch(document, *pattern, restart, backward);
+    message = backward ? QStringLiteral("Passed the start; continued from the end.")
+                       : QStringLiteral("Passed the end; continued from the start.");
+  }
+  if (found.isNull()) {
+    Say(QStringLiteral("Not found: %1").arg(find_edit_->text()));
+    return false;
+  }
+  editor_->setTextCursor(found);
+  editor_->ensureCursorVisible();
+  Say(message);
+  return true;
+}
+
+bool FindBar::EditableOrSay() {
+  if (editor_->isReadOnly()) {
+    Say(QStringLiteral("The document is read-only."));
+    return false;
+  }
+  if (HoldsStructure(replace_edit_->text())) {
+    Say(QStringLiteral("The replacement holds a line break or separator; it cannot go in a line."));
+    return false;
+  }
+  return true;
+}
+
+bool FindBar::ReplaceOne() {
+  const std::optional<QRegularExpression> pattern = Pattern();
+  if (!pattern || !EditableOrSay()) return false;
+  QTextCursor selection = editor_->textCursor();
+  if (selection.hasSelection()) {
+    QTextCursor from = selection;
+    from.setPosition(selection.selectionStart());
+    const QTextCursor match = FindMatch(*editor_->document(), *pattern, from, false);
+    if (!match.isNull() && match.selectionStart() == selection.selectionStart() &&
+        match.selectionEnd() == selection.selectionEnd()) {
+      const QString text = ReplacementFor(MatchAt(*pattern, match), replace_edit_->text(),
+                                          regular_expression_->isChecked());
+      selection.insertText(text, QTextCharFormat());
+      editor_->setTextCursor(selection);
+    }
+  }
+  return FindNext();
+}
+
+int FindBar::ReplaceAll() {
+  const std::optional<QRegularExpression> pattern = Pattern();
+  if (!pattern || !EditableOrSay()) return 0;
+  const int count = ReplaceAllMatches(*editor_->document(), *pattern, replace_edit_->text(),
+                                      regular_expression_->isChecked());
+  Say(count == 0 ? QStringLiteral("Not found: %1").arg(find_edit_->text())
+                 : QStringLiteral("Replaced %1.")
+                       .arg(count == 1 ? QStringLiteral("1 match")
+                                       : QStringLiteral("%1 matches").arg(count)));
+  return count;
+}
+
+void FindBar::Say(const QString& message) {
+  message_->setText(message);
+  message_->setVisible(!message.isEmpty());
+}
+
+void FindBar::ShowReplaceRow(bool shown) {
+  for (QWidget* widget : replace_row_) widget->setVisible(shown);
+}
+
+}  // namespace quorvel
