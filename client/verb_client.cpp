@@ -17,9 +17,11 @@ GeneratedText TextBuffer;
 constexpr char kShowDialogCaption[] = "Set Properties...";
 constexpr std::size_t kVerbTotal = 1 + kPasteVerbs.size();
 
-// Read once when a paste verb runs; before the dialog exists, the initial description.
-PropertyDescription CurrentDescription() {
-  if (DialogInstance == nullptr) return {};
+// What the dialog holds when a paste verb runs; before the dialog exists, the initial
+// description.
+const PropertyDescription& CurrentDescription() {
+  static const PropertyDescription kInitial{};
+  if (DialogInstance == nullptr) return kInitial;
   return DialogInstance->Description();
 }
 

@@ -200,6 +200,7 @@ TQuorvel::TQuorvel(int logicalDpi) {
     findChild<QLabel*>(QString::fromLatin1(pair.label))
         ->setBuddy(findChild<QLineEdit*>(QString::fromLatin1(pair.edit)));
   }
+  KeepDescription();
 }
 
 int TQuorvel::ShowModal() {
@@ -240,18 +241,32 @@ ShortText TQuorvel::EditText(EditSlot slot) const {
   return ShortText(UnicodeToAnsi(head));
 }
 
-PropertyDescription TQuorvel::Description() const {
-  PropertyDescription d;
-  d.ClassName = EditText(kClassName);
-  d.PropertyName = EditText(kPropertyName);
-  d.DataType = EditText(kDataType);
-  d.ArrayIndex = EditText(kArrayIndex);
-  d.Default = EditText(kDefault);
-  d.Index = EditText(kIndex);
+const PropertyDescription& TQuorvel::Description() const {
+  return description_;
+}
+
+// Every change of a control, by the user or by a program, passes through here, so the
+// description a verb reads is always what the controls hold.
+void TQuorvel::KeepDescription() {
+  static constexpr ShortText PropertyDescription::*kFields[kEdits] = {
+      &PropertyDescription::ClassName, &PropertyDescription::PropertyName,
+      &PropertyDescription::DataType,  &PropertyDescription::ArrayIndex,
+      &PropertyDescription::Default,   &PropertyDescription::Index};
+  for (int slot = 0; slot < kEdits; ++slot) {
+    const auto edit_slot = static_cast<EditSlot>(slot);
+    description_.*kFields[slot] = EditText(edit_slot);
+    connect(edits_[slot], &QLineEdit::textChanged, this,
+            [this, edit_slot] { description_.*kFields[edit_slot] = EditText(edit_slot); });
+  }
   // A partly checked box counts as clear.
-  d.ReadMethod = read_method_->checkState() == Qt::Checked;
-  d.WriteMethod = write_method_->checkState() == Qt::Checked;
-  return d;
+  const auto keep_boxes = [this] {
+    description_.ReadMethod = read_method_->checkState() == Qt::Checked;
+    description_.WriteMethod = write_method_->checkState() == Qt::Checked;
+  };
+  keep_boxes();
+  for (QCheckBox* box : {read_method_, write_method_}) {
+    connect(box, &QCheckBox::stateChanged, this, keep_boxes);
+  }
 }
 
 void TQuorvel::keyPressEvent(QKeyEvent* event) {

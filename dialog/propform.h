@@ -27,9 +27,10 @@ class TQuorvel final : public QDialog {
   // verb) when there is one, and returns how it was closed (QDialog::Accepted on OK).
   int ShowModal();
 
-  // What the controls hold now: each edit read once, as a short text of its first 255
-  // characters in the add-in's code page, and whether each box is checked.
-  quorvel::PropertyDescription Description() const;
+  // What the controls hold now: each edit as a short text of its first 255 characters in the
+  // add-in's code page, and whether each box is checked. Kept as the controls change, so that a
+  // verb reads it without going through every control.
+  const quorvel::PropertyDescription& Description() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -38,6 +39,7 @@ class TQuorvel final : public QDialog {
  private:
   enum EditSlot { kClassName, kPropertyName, kDataType, kArrayIndex, kDefault, kIndex, kEdits };
   ShortText EditText(EditSlot slot) const;
+  void KeepDescription();
   void BelongTo(QWidget* window);
   void ForgetFocusTracking();
 
@@ -45,6 +47,7 @@ class TQuorvel final : public QDialog {
   QCheckBox* read_method_ = nullptr;
   QCheckBox* write_method_ = nullptr;
   bool shown_before_ = false;
+  quorvel::PropertyDescription description_;
 };
 
 namespace quorvel {

@@ -86,19 +86,20 @@ void TApplication::Own(std::unique_ptr<QObject> component) {
 
 void TClipboard::SetTextBuf(const char* text) {
   own_bytes_ = text == nullptr ? "" : text;
-  own_text_ = AnsiToUnicode(own_bytes_);
   auto data = std::make_unique<QMimeData>();
-  data->setText(own_text_);
+  data->setText(AnsiToUnicode(own_bytes_));
   own_data_ = data.get();
   QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
 }
 
 bool TClipboard::HoldsText(const char* text) const {
   // One question to the display server: its owner is this process, holding this object's data.
-  // The pointer alone could be a later object at a freed address, so the text is compared too.
+  // The guarded pointer is null once the clipboard has deleted that object, so a later object
+  // at the same address never passes for it; the object itself holds the conversion of
+  // own_bytes_ and nothing else, as nothing changes it after SetTextBuf.
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (data == nullptr || data != own_data_) return false;
-  return own_bytes_ == (text == nullptr ? "" : text) && data->text() == own_text_;
+  return own_bytes_ == (text == nullptr ? "" : text);
 }
 
 void TClipboard::CatchUp() {

@@ -2,6 +2,7 @@
 // built over Qt. The names are the ones the add-in code uses; a window handle is a widget.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -83,9 +84,8 @@ class TClipboard {
 
  private:
   // What SetTextBuf put there last; Qt owns the data.
-  const QMimeData* own_data_ = nullptr;
+  QPointer<const QMimeData> own_data_;
   std::string own_bytes_;
-  QString own_text_;
 };
 
 // While one lives, no other program can change who owns the clipboard. On X11 it grabs the

@@ -33,22 +33,34 @@ QWidgetList TopLevelWindowsInOrder() {
   return windows;
 }
 
-// The windows at one level below a parent: its widget children that are not windows of their own.
-QWidgetList ChildWindows(const QWidget* parent) {
-  QWidgetList children;
-  for (QObject* object : parent->children()) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget != nullptr && !widget->isWindow()) children.append(widget);
-  }
-  return children;
+// A window at the level below a parent: a widget child that is not a window of its own.
+HWND AsChildWindow(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  return widget != nullptr && !widget->isWindow() ? widget : nullptr;
 }
 
-HWND NextSibling(HWND window) {
-  const QWidgetList level =
-      window->isWindow() ? TopLevelWindowsInOrder() : ChildWindows(window->parentWidget());
+// The first child window from the given place in the parent's children on, or null. Walks the
+// parent's own list: a verb looks for its editor among the children every time.
+HWND FirstChildWindowFrom(const QObjectList& children, QObjectList::const_iterator from) {
+  for (auto at = from; at != children.end(); ++at) {
+    if (HWND window = AsChildWindow(*at)) return window;
+  }
+  return nullptr;
+}
+
+HWND NextTopLevelWindow(HWND window) {
+  const QWidgetList level = TopLevelWindowsInOrder();
   const auto at = std::find(level.begin(), level.end(), window);
   if (at == level.end() || std::next(at) == level.end()) return nullptr;
   return *std::next(at);
+}
+
+HWND NextSibling(HWND window) {
+  if (window->isWindow()) return NextTopLevelWindow(window);
+  const QObjectList& siblings = window->parentWidget()->children();
+  const auto at = std::find(siblings.begin(), siblings.end(), window);
+  if (at == siblings.end()) return nullptr;
+  return FirstChildWindowFrom(siblings, std::next(at));
 }
 
 bool IsWindowOf(const QWidget* window, const char* className, const char* windowName) {
@@ -73,8 +85,8 @@ HWND FindWindow(const char* className, const char* windowName) {
 HWND GetWindow(HWND window, UINT command) {
   if (window == nullptr) return nullptr;
   if (command == GW_CHILD) {
-    const QWidgetList children = ChildWindows(window);
-    return children.isEmpty() ? nullptr : children.first();
+    const QObjectList& children = window->children();
+    return FirstChildWindowFrom(children, children.begin());
   }
   if (command == GW_HWNDNEXT) return NextSibling(window);
   return nullptr;

@@ -83,10 +83,14 @@ class XServer {
  public:
   explicit XServer(const QString& program) {
     // With -displayfd the server picks a free display and prints its number once it is ready.
+    // Without -noreset the server resets whenever its last client leaves, and refuses or drops
+    // whoever connects meanwhile: a test's helper (xdotool, xprop) that connects and leaves just
+    // before the host or the window manager connects would make them fail. A real session's
+    // server always has its clients, so it never meets that.
     server_.start(program,
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1024x768x24")});
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1024x768x24")});
     // A whole line: the number may have three digits when many servers run.
     const QByteArray number = ReadLine(server_).trimmed();
     if (!number.isEmpty()) display_ = QLatin1Char(':') + QString::fromLatin1(number);

@@ -190,6 +190,23 @@ class WaylandDesktop : public testing::Test {
         << sway_->Process().readAllStandardError().toStdString();
   }
 
+  // A keyboard that stays plugged in for the whole session, as a real one does. Without it
+  // the seat has a keyboard only while a wtype run lasts: the host then takes a new keyboard
+  // at every run, one round trip after the compositor announced it, and the compositor drops
+  // the keys it sends before that (we saw the first Tab's press lost and only its release
+  // arrive). The idle wtype's keyboard keeps the seat's keyboard, and the host's, alive.
+  void PlugInAKeyboard() {
+    keyboard_ =
+        StartAsDesktopUser(QStringLiteral("wtype"),
+                           {QStringLiteral("-s"), QStringLiteral("3600000")}, DisplayVariables());
+    ASSERT_TRUE(WaitFor([&] {
+      return RunAsDesktopUser(QStringLiteral("swaymsg"),
+                              {QStringLiteral("-t"), QStringLiteral("get_inputs")})
+                 .out.find("\"keyboard\"") != std::string::npos;
+    })) << "the idle keyboard did not appear: "
+        << keyboard_->Process().readAllStandardError().toStdString();
+  }
+
   // The name of the window that has the keyboard focus, empty when none has.
   QString FocusedWindow() const {
     const FinishedCommand tree = RunAsDesktopUser(
@@ -240,25 +257,10 @@ class WaylandDesktop : public testing::Test {
     return false;
   }
 
-  // After a menu pick that did not take: closes any menu still open and takes back whatever a
-  // stray key did to the unit, until the editor is as it was.
-  bool PutTheEditorBack() const {
-    if (!Keys({QStringLiteral("-k"), QStringLiteral("Escape"), QStringLiteral("-k"),
-               QStringLiteral("Escape")}) ||
-        !GiveTheKeyboardBack()) {
-      return false;
-    }
-    for (int press = 0; press < 5 && FocusedWindow() != kEditorWindow; ++press) {
-      Keys({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-k"), QStringLiteral("z"),
-            QStringLiteral("-m"), QStringLiteral("ctrl")});
-      WaitFor([&] { return FocusedWindow() == kEditorWindow; }, 3'000);
-    }
-    return FocusedWindow() == kEditorWindow && WaitUntilShortcutsReachTheEditor();
-  }
-
   QTemporaryDir folder_;
   Account account_{};
   std::unique_ptr<BackgroundProcess> sway_;
+  std::unique_ptr<BackgroundProcess> keyboard_;  // ended before sway, being declared after it
   QString wayland_display_;
   QString sway_socket_;
 };
@@ -268,6 +270,8 @@ class WaylandDesktop : public testing::Test {
 // unit on disk and the clipboard as another program reads it must both be right.
 TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   StartCompositor();
+  ASSERT_FALSE(HasFatalFailure());
+  PlugInAKeyboard();
   ASSERT_FALSE(HasFatalFailure());
   const QString unit_path = Path("home/gauges.pas");
   ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), unit_path));
@@ -281,19 +285,12 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(WaitForFocus(kEditorWindow)) << "the editor window did not get the focus: "
                                            << host->Process().readAllStandardError().toStdString();
 
-  // Alt+X opens "E&xtensions" with its first item, Set Properties..., current. A pick that did
-  // not take (we saw it now and then) is undone and made again.
-  bool dialog_shown = false;
-  for (int pick = 0; pick < 4 && !dialog_shown; ++pick) {
-    ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("-k"),
-                      QStringLiteral("x"), QStringLiteral("-m"), QStringLiteral("alt"),
-                      QStringLiteral("-k"), QStringLiteral("Return")}));
-    dialog_shown = WaitFor([&] { return FocusedWindow() == QStringLiteral("Quorvel"); }, 10'000);
-    if (!dialog_shown) {
-      ASSERT_TRUE(PutTheEditorBack());
-    }
-  }
-  ASSERT_TRUE(dialog_shown) << "the property dialog did not appear";
+  // Alt+X opens "E&xtensions" with its first item, Set Properties..., current.
+  ASSERT_TRUE(WaitUntilShortcutsReachTheEditor());
+  ASSERT_TRUE(Keys({QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("-k"),
+                    QStringLiteral("x"), QStringLiteral("-m"), QStringLiteral("alt"),
+                    QStringLiteral("-k"), QStringLiteral("Return")}));
+  ASSERT_TRUE(WaitForFocus(QStringLiteral("Quorvel"))) << "the property dialog did not appear";
   // The focus starts on Read Method: Tab to Write Method, check it, Tab on to the edits.
   ASSERT_TRUE(Keys({QStringLiteral("-k"), QStringLiteral("Tab"), QStringLiteral("-k"),
                     QStringLiteral("space"), QStringLiteral("-k"), QStringLiteral("Tab"),
@@ -314,17 +311,10 @@ TEST_F(WaylandDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   for (const char* key : {"Down", "Down", "Return"}) {
     keys << QStringLiteral("-k") << QString::fromLatin1(key);
   }
-  // The pick took when the unit changed and another program reads the verb's text from the
-  // clipboard; otherwise it is undone and made again.
-  FinishedCommand clipboard;
-  for (int pick = 0; pick < 4 && clipboard.out != kStorageFieldPasted; ++pick) {
-    if (pick > 0) {
-      ASSERT_TRUE(PutTheEditorBack());
-    }
-    ASSERT_TRUE(Keys(keys));
-    if (!WaitFor([&] { return FocusedWindow() == kChangedEditorWindow; }, 10'000)) continue;
-    clipboard = RunAsDesktopUser(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")});
-  }
+  ASSERT_TRUE(Keys(keys));
+  ASSERT_TRUE(WaitForFocus(kChangedEditorWindow)) << "nothing was pasted";
+  const FinishedCommand clipboard =
+      RunAsDesktopUser(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")});
   EXPECT_EQ(clipboard.status, 0) << clipboard.err;
   ASSERT_EQ(clipboard.out, kStorageFieldPasted);
 

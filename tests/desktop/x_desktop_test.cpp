@@ -79,6 +79,15 @@ class XDesktop : public testing::Test {
                              : QString();
   }
 
+  // Whether the window manager has given the window the keyboard: keys sent before that go to
+  // the window that had it, or nowhere while a closed window's focus is being handed on.
+  bool WaitForActive(const QString& window) const {
+    return WaitFor([&] {
+      return QString::fromStdString(XDoTool({QStringLiteral("getactivewindow")}).out).trimmed() ==
+             window;
+    });
+  }
+
   // The window of the host's editor on the example unit, once it is shown and active; empty
   // when it did not come.
   QString ActiveEditorWindow() const {
@@ -104,24 +113,19 @@ class XDesktop : public testing::Test {
     return out.mid(prefix.size()).split(QStringLiteral(", "));
   }
 
-  // The desktop number is the window manager's to give: once it answers, openbox runs. Under
-  // load we saw openbox fail to open a display that took other clients at the same moment; it
-  // then ends at once, and is started again.
+  // The desktop number is the window manager's to give: once it answers, openbox runs.
   testing::AssertionResult StartOpenbox() {
-    QByteArray said;
-    for (int start = 0; start < 3; ++start) {
-      window_manager_ = std::make_unique<BackgroundProcess>(
-          QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, environment_);
-      QProcess& openbox = window_manager_->Process();
-      bool managed = false;
-      WaitFor([&] {
-        managed = XDoTool({QStringLiteral("get_desktop")}).status == 0;
-        return managed || openbox.state() == QProcess::NotRunning;
-      });
-      if (managed) return testing::AssertionSuccess();
-      said += openbox.readAllStandardError();
-    }
-    return testing::AssertionFailure() << "openbox did not start: " << said.toStdString();
+    window_manager_ = std::make_unique<BackgroundProcess>(
+        QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, environment_);
+    QProcess& openbox = window_manager_->Process();
+    bool managed = false;
+    WaitFor([&] {
+      managed = XDoTool({QStringLiteral("get_desktop")}).status == 0;
+      return managed || openbox.state() == QProcess::NotRunning;
+    });
+    if (managed) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "openbox did not start: " << openbox.readAllStandardError().toStdString();
   }
 
   QTemporaryDir folder_;
@@ -204,8 +208,9 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
 
   // Alt+X opens "E&xtensions" with its first item, Set Properties..., current.
   ASSERT_TRUE(Keys({QStringLiteral("alt+x"), QStringLiteral("Return")}));
-  ASSERT_FALSE(WaitForWindow(QStringLiteral("^Quorvel$")).isEmpty())
-      << "the property dialog did not appear";
+  const QString dialog = WaitForWindow(QStringLiteral("^Quorvel$"));
+  ASSERT_FALSE(dialog.isEmpty()) << "the property dialog did not appear";
+  ASSERT_TRUE(WaitForActive(dialog)) << "the property dialog did not get the keyboard";
   // The focus starts on Read Method: Tab to Write Method, check it, Tab on to the edits.
   ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab")}));
   for (const char* text : {"TGauge", "Color", "TColor"}) {
@@ -218,6 +223,7 @@ TEST_F(XDesktop, TheExampleRequestTypedByKeysIsPastedIntoTheUnit) {
   ASSERT_TRUE(Keys({QStringLiteral("shift+Tab"), QStringLiteral("Return")}));
   ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Quorvel$")); }))
       << "Enter did not close the property dialog";
+  ASSERT_TRUE(WaitForActive(editor_window)) << "the editor did not get the keyboard back";
 
   QStringList to_private = {QStringLiteral("ctrl+Home")};
   for (int line = 1; line < kLineAfterPrivate; ++line) to_private << QStringLiteral("Down");
@@ -301,6 +307,7 @@ TEST_F(XDesktop, ThePropertyDialogIsTheDialogOfTheEditorThatOpenedIt) {
   ASSERT_TRUE(Keys({QStringLiteral("Return")}));
   ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Quorvel$")); }))
       << "Enter did not close the property dialog";
+  ASSERT_TRUE(WaitForActive(editor)) << "the editor did not get the keyboard back";
   ASSERT_TRUE(Keys({QStringLiteral("ctrl+q")}));
   ASSERT_TRUE(host.Process().waitForFinished(30'000));
   EXPECT_EQ(host.Process().exitCode(), 0) << host.Process().readAllStandardError().toStdString();
