@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -33,6 +34,8 @@ const QString kProgramName = QStringLiteral("Quorvel Host");
 const QString kPascalFilter = QStringLiteral("Object Pascal units (*.pas *.dpr *.inc)");
 const QString kAllFilesFilter = QStringLiteral("All files (*)");
 const QString kUnitFilter = kPascalFilter + QStringLiteral(";;") + kAllFilesFilter;
+// How far each new window sits from the one before it, so that every title shows.
+const QPoint kCascadeStep(32, 32);
 
 QString FromShortText(const ShortText& text) {
   return AnsiToUnicode(text.View());
@@ -339,11 +342,7 @@ void TEditWindow::OpenDocument() {
                                                     QFileInfo(file_path_).path(), kUnitFilter);
   if (path.isEmpty()) return;
   QString error;
-  if (!OpenFile(path, error)) {
-    ShowError(error);
-    return;
-  }
-  RememberRecentFile(path);
+  if (!OpenChosenFile(path, error)) ShowError(error);
 }
 
 void TEditWindow::FillRecentMenu() {
@@ -371,11 +370,13 @@ void TEditWindow::OpenRecent(const QString& path) {
   }
   if (!ChangesMayGo()) return;
   QString error;
-  if (!OpenFile(path, error)) {
-    ShowError(error);
-    return;
-  }
+  if (!OpenChosenFile(path, error)) ShowError(error);
+}
+
+bool TEditWindow::OpenChosenFile(const QString& path, QString& error) {
+  if (!OpenFile(path, error)) return false;
   RememberRecentFile(path);
+  return true;
 }
 
 bool TEditWindow::Save() {
@@ -418,7 +419,7 @@ bool TEditWindow::SaveTo(const QString& path) {
 void TEditWindow::OpenNewWindow() {
   auto* window = new TEditWindow(addin_);
   window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
-  window->move(pos() + QPoint(32, 32));
+  window->move(pos() + kCascadeStep);
   window->show();
 }
 
@@ -518,24 +519,19 @@ void TEditWindow::OpenDropped(const QStringList& paths) {
   QStringList errors;
   if (untouched) {
     QString error;
-    if (OpenFile(rest.takeFirst(), error)) {
-      RememberRecentFile(file_path_);
-    } else {
-      errors << error;
-    }
+    if (!OpenChosenFile(rest.takeFirst(), error)) errors << error;
   }
   QPoint place = pos();
   for (const QString& path : rest) {
     auto* window = new TEditWindow(addin_);
     window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
     QString error;
-    if (!window->OpenFile(path, error)) {
+    if (!window->OpenChosenFile(path, error)) {
       errors << error;
       delete window;
       continue;
     }
-    RememberRecentFile(path);
-    place += QPoint(32, 32);
+    place += kCascadeStep;
     window->move(place);
     window->show();
   }
@@ -629,11 +625,10 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
                     .arg(Shown(unit.path), Shown(file.path()));
       continue;
     }
-    if (!window->OpenFile(unit.path, error)) {
+    if (!window->OpenChosenFile(unit.path, error)) {
       errors << error;
       continue;
     }
-    RememberRecentFile(unit.path);
     windows << window.release();
     lines << unit.line;
   }
@@ -645,8 +640,8 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
   for (qsizetype i = 0; i < windows.size(); ++i) {
     TEditWindow* const window = windows.at(i);
     window->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
-    // A cascade, as New Window places its window, so that every title shows.
-    if (previous != nullptr) window->move(previous->pos() + QPoint(32, 32));
+    // A cascade, as New Window places its window.
+    if (previous != nullptr) window->move(previous->pos() + kCascadeStep);
     window->show();
     if (lines.at(i) > 0) window->GoToLine(lines.at(i));
     previous = window;

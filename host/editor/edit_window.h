@@ -37,6 +37,9 @@ class TEditWindow final : public QMainWindow {
   // Replaces the document with the file's text; on failure the document stays as it was. A file
   // holding zero bytes, like a binary file, opens read-only, with a notice that says so.
   bool OpenFile(const QString& path, QString& error);
+  // OpenFile for a file the user picked (Open, a drop, the recent files, the command line):
+  // on success it goes to the top of the recent files.
+  bool OpenChosenFile(const QString& path, QString& error);
   // A new, empty document that is saved at path, a file that does not exist yet.
   void StartFileAt(const QString& path);
   // Puts the caret at the start of line (from 1; bounded to the document's lines) and shows it.
