@@ -19,9 +19,6 @@ using namespace quorvel;
 
 namespace {
 
-// Characters that the text document makes structure of: the line separator breaks the line it
-// is in, the paragraph separator and the frame marks start a new block.
-constexpr std::array<char16_t, 4> kStructural = {0x2028, 0x2029, 0xFDD0, 0xFDD1};
 constexpr char16_t kPrivateUseFirst = 0xE000;
 constexpr char16_t kPrivateUseLast = 0xF8FF;
 // The end of a line whose end is not the main style: a LineEnd, in its line break's format.
@@ -36,11 +33,11 @@ TextSurvey Survey(QStringView text) {
   TextSurvey survey;
   std::vector<bool> used(kPrivateUseLast - kPrivateUseFirst + 1);
   for (const QChar c : text) {
-    if (c.unicode() < kStructural.front()) continue;
+    if (c.unicode() < kStructuralCharacters.front()) continue;
     if (c.unicode() >= kPrivateUseFirst && c.unicode() <= kPrivateUseLast) {
       used[c.unicode() - kPrivateUseFirst] = true;
-    } else if (std::find(kStructural.begin(), kStructural.end(), c.unicode()) !=
-               kStructural.end()) {
+    } else if (std::find(kStructuralCharacters.begin(), kStructuralCharacters.end(), c.unicode()) !=
+               kStructuralCharacters.end()) {
       survey.structural = true;
     }
   }
@@ -69,7 +66,7 @@ void Exchange(QString& text, const std::array<char16_t, 4>& from,
 // stand-ins the characters they stand for.
 QString Restored(QString raw, const std::array<char16_t, 4>& stand_ins) {
   raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  if (stand_ins[0] != 0) Exchange(raw, stand_ins, kStructural);
+  if (stand_ins[0] != 0) Exchange(raw, stand_ins, kStructuralCharacters);
   return raw;
 }
 
@@ -144,7 +141,7 @@ bool TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_lin
   const TextSurvey survey = Survey(text);
   if (survey.structural && survey.unused_private_use[0] == 0) return false;
   stand_ins_ = survey.unused_private_use;
-  if (survey.structural) Exchange(text, kStructural, stand_ins_);
+  if (survey.structural) Exchange(text, kStructuralCharacters, stand_ins_);
   // setPlainText gives the whole text the caret's format, which may carry a line end.
   moveCursor(QTextCursor::Start);
   setCurrentCharFormat(QTextCharFormat());
@@ -327,7 +324,7 @@ int TEditControl::PositionAfter(QString text) const {
     for (const char16_t stand_in : stand_ins_) {
       if (text.contains(QChar(stand_in))) return -1;
     }
-    Exchange(text, kStructural, stand_ins_);
+    Exchange(text, kStructuralCharacters, stand_ins_);
   }
   // The document's own form: a paragraph separator between blocks, as a selection gives it.
   text.replace(u'\n', QChar::ParagraphSeparator);
@@ -351,7 +348,7 @@ int TEditControl::PositionAfter(QString text) const {
 void TEditControl::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || !source->hasText() || isReadOnly()) return;
   QString text = WithNewlines(source->text());
-  if (stand_ins_[0] != 0) Exchange(text, kStructural, stand_ins_);
+  if (stand_ins_[0] != 0) Exchange(text, kStructuralCharacters, stand_ins_);
   QTextCursor cursor = textCursor();
   InsertLines(cursor, text);
   setTextCursor(cursor);

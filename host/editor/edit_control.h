@@ -12,7 +12,12 @@
 
 namespace quorvel {
 class PascalHighlighting;
-}
+
+// Characters that the text document makes structure of: the line separator breaks the line it
+// is in, the paragraph separator and the frame marks start a new block. The control holds them
+// through stand-ins.
+inline constexpr std::array<char16_t, 4> kStructuralCharacters = {0x2028, 0x2029, 0xFDD0, 0xFDD1};
+}  // namespace quorvel
 
 // The source editor control, with Object Pascal highlighting once it is shown, line numbers, the
 // caret's line marked, zoom, and Enter keeping the line's indentation. Declared outside

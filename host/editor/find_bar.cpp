@@ -10,21 +10,22 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+
+#include "host/editor/edit_control.h"
 
 namespace quorvel {
 namespace {
 
-// Characters that the text document would make structure of; the editor holds them through
-// stand-ins, so a replacement must not bring them in raw.
+// Line breaks and the characters that the text document would make structure of; the editor
+// holds the latter through stand-ins, so a replacement must not bring either in raw.
 bool HoldsStructure(const QString& text) {
-  for (const QChar c : text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
     const char16_t code = c.unicode();
-    if (code == u'\n' || code == u'\r' || code == 0x2028 || code == 0x2029 || code == 0xFDD0 ||
-        code == 0xFDD1) {
-      return true;
-    }
-  }
-  return false;
+    return code == u'\n' || code == u'\r' ||
+           std::find(kStructuralCharacters.begin(), kStructuralCharacters.end(), code) !=
+               kStructuralCharacters.end();
+  });
 }
 
 QRegularExpressionMatch MatchAt(const QRegularExpression& pattern, const QTextCursor& found) {
