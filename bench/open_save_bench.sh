@@ -8,13 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${2:-5}
-host=$build/bin/quorvel-host
-floor=$build/bin/plain_text_floor
 source bench/whole_process.sh
-require_programs "$host" "$floor"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+prepare_run "$build"
 
 # The example unit repeated to 40 MB, every line ending in CR LF: $(...) drops the final LF, and
 # yes puts one back after each copy.

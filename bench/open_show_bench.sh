@@ -15,13 +15,8 @@ runs=${2:-7}
 if [[ -z ${DISPLAY:-} ]]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$PWD/bench/open_show_bench.sh" "$build" "$runs"
 fi
-host=$build/bin/quorvel-host
-floor=$build/bin/plain_text_floor
 source bench/whole_process.sh
-require_programs "$host" "$floor"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+prepare_run "$build"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work
 
 printf 'Opening a unit until its first paint, Xvfb, medians of %d runs\n' "$runs"

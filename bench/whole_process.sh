@@ -6,6 +6,14 @@ require_programs() {  # exits unless every argument is an executable
   done
 }
 
+prepare_run() {  # sets $host and $floor from build folder $1, and $work, gone when the script ends
+  host=$1/bin/quorvel-host
+  floor=$1/bin/plain_text_floor
+  require_programs "$host" "$floor"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
 measure() {  # appends "seconds kilobytes" of one run of the command after $1 to the file $1
   local into=$1
   shift
