@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark groups; main registers them in the order they run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor control on a 200,000-line unit: batch mode's caret search, window by window, beside
 // the whole-text copy it replaced, and the idle pass that works out every line's comment state,
 // which is also what a jump to the end of a freshly opened unit costs before its first paint there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replace All of the find bar on large units beside its floor, the same matches only found (no
 // edit), at three sizes, so that a cost growing faster than the number of matches shows as a
 // growing ratio.

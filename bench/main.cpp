@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks run in two rounds in one process: the templates before any Qt application
 // exists, then, inside a Qt application on the offscreen platform as a host would hold the
 // module, the templates again, the module, the source-file codec and the editor control. Each round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module as a host process meets it: loaded by the host's loader into a process with a Qt
 // application and an editor window, its paste verbs run through the real clipboard into a
 // TEditControl, beside the clipboard and paste work alone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Opening and saving a 40 MB CRLF unit with quorvel-host in batch mode, beside the floor: the
 # same text loaded into a plain QPlainTextEdit and handed back (bench/plain_text_floor.cpp).
 # Whole processes, alternating, timed by /usr/bin/time; prints the medians and their ratios.

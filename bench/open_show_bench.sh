@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Opening a unit in a window: quorvel-host FILE from start until its text is first painted,
 # beside the floor, the same text shown in a bare QPlainTextEdit (plain_text_floor --show, in
 # bench/plain_text_floor.cpp), for units of 10,000, 50,000 and 200,000 lines. Whole processes on one Xvfb server, alternating,

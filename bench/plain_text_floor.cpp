@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floors the host is measured against, a plain QPlainTextEdit with nothing of the editor's
 // own. Each intermediate copy goes as soon as it is used, as it does in the editor.
 //

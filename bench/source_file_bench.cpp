@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The source-file codec on large CR LF units: decoding and encoding back beside the bare UTF-8
 // conversion it wraps (QString::fromUtf8 and toUtf8), at three sizes, so that a cost growing
 // faster than the size shows as a growing ratio.

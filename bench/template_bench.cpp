@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each paste verb's template beside its floor, memcpy of the same bytes, and beside the plain
 // std::string way of building the same text. The three alternate in batches inside one
 // benchmark, so the ratios come from one run on a shared machine.

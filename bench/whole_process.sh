@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the whole-process benchmarks share; sourced by them, with $work their scratch folder.
 
 require_programs() {  # exits unless every argument is an executable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's face to the host: the two exported entries. Loading the module runs the class
 // library's start-up and creates the property dialog; WEP runs the exit chain.
 #pragma once

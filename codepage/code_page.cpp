@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codepage/code_page.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 1252, the 8-bit text of the add-in and of units from its time, against Qt's Unicode
 // text. Both sides use it: the add-in for its dialog and the clipboard, the host for the add-in's
 // captions, batch scripts' \xHH escapes and units saved in the code page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves a verb's text into the host's source editor: onto the clipboard, then a paste request
 // to the editor control. The editor pastes exactly that text, or nothing.
 #pragma once

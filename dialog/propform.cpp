@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialog/propform.h"
 
 #include <QApplication>

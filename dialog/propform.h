@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property dialog: the modal form where the user describes the property, and holds it
 // between verbs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generator/generator.h"
 #include "generator/vector_state_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a property description into Object Pascal source text, one fragment per verb, written
 // into the text it is given. Knows nothing of the user interface: the description is a plain
 // value that whoever holds the inputs fills.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Called at the entry of every template.
 #pragma once
 

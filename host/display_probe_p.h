@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the window system the editor is about to use answers. Asked before the Qt application
 // exists: Qt's platform plugin aborts the whole process when it finds no display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <qpa/qplatformnativeinterface.h>
 #include <xcb/xcb.h>
 

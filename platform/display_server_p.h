@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the platform layer needs from the display server beneath Qt, where Qt's public face does
 // not reach: X11 only; on any other platform these do nothing.
 #pragma once

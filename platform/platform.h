@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-ins for the class library and the window manager the add-in was written against,
 // built over Qt. The names are the ones the add-in code uses; a window handle is a widget.
 #pragma once

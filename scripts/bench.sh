@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the benchmarks, and runs them (extra arguments go to
 # Google Benchmark, e.g. --benchmark_filter=paste_methods): all of them on Qt's offscreen
 # platform, then the paste verbs once more on a real X server (Xvfb, Qt's xcb platform), then

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts the host editor with the add-in loaded, on the
 # example unit (or on the files given). Without a display it plays the demo script in batch
 # mode instead and prints the finished unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sdk/addin_interface.h"
 
 // Only a plain TInterface gets here: every class derived from it overrides Dispose and deletes

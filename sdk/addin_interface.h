@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contract between a host IDE and an add-in module: the short-string type, the two
 // interface classes whose virtual tables the host calls by slot position, and the module's
 // two exported entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host and the add-in find of each other at run time, by name: the windows each looks
 // for, and the property dialog's controls that hold the description. Both sides, and the tests,
 // take the names from here.

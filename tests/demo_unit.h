@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example unit as examples/demo.script leaves it: what the bundled demo prints, from the build
 // tree or from an installed package.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real desktops for tests: an X server (Xvfb), the programs that drive it, and waiting for
 // what they show. Every wait is for a condition, with a time limit.
 #pragma once

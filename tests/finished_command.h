@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program to its end and keeps what it printed, for tests that drive real programs: tools,
 // desktops, and quorvel-host itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's property dialog driven from outside, as tests and benchmarks drive it: found among
 // the process's windows by its window class, its edits and boxes by their names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resident memory of this process, for tests and benchmarks that watch it grow.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A property description as typed: plain strings of any length, for driving the generator
 // without a dialog.
 #pragma once

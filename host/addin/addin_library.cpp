@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/addin/addin_library.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An add-in library loaded as the host loads it: by an absolute path, never searched for, with
 // its entries looked up by name. The host, the tests and the benchmarks all load it this way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/addin/addin_module.h"
 
 namespace quorvel {

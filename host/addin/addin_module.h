@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The add-in the host holds: its library and the one verb client the host calls.
 #pragma once
 

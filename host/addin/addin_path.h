@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the host finds its add-in when none is named.
 #pragma once
 

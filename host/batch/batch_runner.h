@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch mode: a script played against an editor window and the add-in it loaded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's batch language: one command per line, read without any widget so that it can be
 // checked on its own. The host plays the parsed commands against its editor and the add-in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/editor/edit_control.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's text control: a file's text, exactly as it was loaded or typed.
 #pragma once
 

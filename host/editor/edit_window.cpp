@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/editor/edit_window.h"
 
 #include <QAction>

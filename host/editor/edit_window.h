@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's top-level window: one unit, its menus, and the add-in's menu.
 #pragma once
 

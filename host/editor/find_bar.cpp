@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/editor/find_bar.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The find bar under the editor: find, find next and previous, replace and replace all.
 #pragma once
 

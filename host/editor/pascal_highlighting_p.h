@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Object Pascal highlighting for a text document that may hold hundreds of thousands of lines:
 // the lines on screen are coloured before they are painted, and the comment state each line
 // starts in is worked out for the rest of the document in idle time.

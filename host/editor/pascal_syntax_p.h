@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Object Pascal seen line by line, as the editor's highlighting needs it: which stretches of a
 // line are keywords, comments, strings and numbers. Comments in { } and (* *) may span lines,
 // so each line starts in the state the previous one ended in.

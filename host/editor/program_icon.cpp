@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/editor/program_icon.h"
 
 #include <QIcon>

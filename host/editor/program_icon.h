@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon, which the menu entry shows too.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/editor/recent_files.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files opened or saved last, newest first, kept in the user's settings
 // ($XDG_CONFIG_HOME/quorvel/quorvel-host.conf, else ~/.config/...).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on disk as the editor reads and writes them: reading stops at a size bound, a save never
 // replaces anything but the regular file it was meant for, and what was read is remembered so
 // that a change another program makes is noticed before it is overwritten.

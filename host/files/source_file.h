@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A source file as the editor holds it: the text with "\n" between lines, and what it takes to
 // write the same bytes back: each line's end, the encoding and the byte order mark. For every
 // file DecodeSource accepts, EncodeSource gives back the very bytes it was given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the four paste verbs write must be Object Pascal a compiler accepts: each fragment is
 // pasted through the host's editor at the caret of its section of one unit, and Free Pascal in
 // Delphi mode compiles that unit unchanged.

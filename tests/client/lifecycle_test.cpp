@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and unloading the module, and creating and disposing of clients, many times in one
 // host process: after a warm-up, resident memory stays where it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The add-in loaded the way the host loads it. Calls reach the client through its virtual table
 // by slot position, as a host built elsewhere would call them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The request both desktop tests type: the example unit, and what it holds afterwards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host on a Wayland compositor (sway, headless), driven by wtype's key events and read back
 // with wl-paste. Wayland hands the clipboard only to a focused window with recent input, so
 // this is where the add-in proves that it works there.

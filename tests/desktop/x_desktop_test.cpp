@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host on an X server, as a user meets it: another program fighting over the clipboard,
 // and a whole request typed with real key events under a real window manager.
 #include <gtest/gtest.h>

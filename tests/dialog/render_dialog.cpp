@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the property dialog offscreen to a PNG, holding the example request, for the README:
 //   render-dialog [OUTPUT.png] [DPI]
 #include <QApplication>

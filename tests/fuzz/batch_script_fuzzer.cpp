@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the batch script parser arbitrary lines. It must not crash, and every command it parses,
 // written again in the language with its text quoted by QuotedBatchText, must parse back to the
 // same command.

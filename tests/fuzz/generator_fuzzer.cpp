@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the generator arbitrary descriptions through all four verbs and compares each verb's
 // text with the plain std::string model.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four verbs' text built the plain way, with std::string, from the typed values: what the
 // generator must produce. Written apart from the generator so that the two can be compared;
 // the benchmarks also use it as the std::string way of building the same text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the source-file codec arbitrary files. Whatever it accepts must come back byte for byte,
 // its text must hold no CR, and the lines it lists as ending otherwise must be in order, inside
 // the text, and really other than the main style. It may refuse only what starts as UTF-16.

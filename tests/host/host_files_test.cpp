@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-host started as a process on real files: every kind of file opened and saved back
 // unedited, targets that must not be replaced, outputs that cannot be written, inputs without
 // end, a file changed by another program, and a display that does not answer.

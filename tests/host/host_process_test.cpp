@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-host as a user starts it: a separate process, its output read back whole.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-host started as a separate process in a scratch folder, as the tests of the program
 // drive it: a script and a unit written there, the program run on them, its output read back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop clipboard is real: on an X server, another program reads what a verb pasted.
 #include <gtest/gtest.h>
 

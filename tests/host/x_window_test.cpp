@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host started as the menu entry starts it ("quorvel-host %F" with two units), on a real X
 // server: a window each, and each carries the program's icon for the window manager.
 #include <gtest/gtest.h>

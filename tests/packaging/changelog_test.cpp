@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian changelog is written by hand, one entry per release; its newest entry must be the
 // project's version, or the package would describe an older release than it holds.
 #include <gtest/gtest.h>

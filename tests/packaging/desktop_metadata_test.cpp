@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu entry and the AppStream metadata, checked by the validators the desktops' own tools
 // use. The metadata is checked as installed by default (no screenshots: they need a web address)
 // and with the screenshots a published docs/ folder gives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page against what `quorvel-host --help` prints: the same options, every script
 // command and exit status, and a page that renders without a warning. A change to --help fails
 // here until the page follows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian package as a user meets it: made by CPack from this build tree, checked by lintian,
 // installed with apt, used, and removed again without a trace.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one loader of add-in libraries, as the host, the tests and the benchmarks use it.
 #include "host/addin/addin_library.h"
 

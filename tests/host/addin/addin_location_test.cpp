@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where quorvel-host looks for its add-in: beside itself, or in the installed layout relative to
 // itself, and nowhere else; not along LD_LIBRARY_PATH, and a relative --addin is the working
 // folder's. The host and the add-in are copied into a scratch prefix laid out as installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's text control on its own: highlighting as the user sees it, the caret search of
 // batch mode, Enter keeping the indentation, zoom, line numbers and the current line.
 #include "host/editor/edit_control.h"

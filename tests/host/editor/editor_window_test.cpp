@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor window with the add-in loaded into this process, driven as a user would.
 #include <gtest/gtest.h>
 

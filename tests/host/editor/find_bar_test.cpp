@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The find bar of the editor window: what it finds, what it replaces, and what it leaves alone.
 #include "host/editor/find_bar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes the README's pictures of the editor: its Extensions menu open, the find bar with its
 // replace row, and the property dialog over it. Run it on an X server so that menus and dialogs are
 // drawn as on a desktop:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and saving on a real file system: FIFOs, devices, sockets, links, read-only folders
 // and a full disk.
 #include "host/files/disk_file.h"

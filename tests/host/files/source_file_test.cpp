@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/files/source_file.h"
 
 #include <gtest/gtest.h>
