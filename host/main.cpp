@@ -20,6 +20,7 @@
 #include "host/editor/edit_window.h"
 #include "host/editor/program_icon.h"
 #include "host/files/disk_file.h"
+#include "host/runtime_folder_p.h"
 #include "sdk/version.h"
 
 namespace quorvel {
@@ -239,6 +240,7 @@ int Main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s\n", probe.fault.c_str());
     return kCannotStart;
   }
+  const PrivateRuntimeFolder runtime_folder;  // outlives the application, which may use it
   QApplication application(argc, argv);
   probe.x_connection.reset();  // Qt holds its own now
   QApplication::setApplicationName(QStringLiteral("Quorvel Host"));

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build -DQUORVEL_TESTS=OFF >/dev/null
+cmake -S . -B build -DQUORVEL_TESTS=OFF -DQUORVEL_SANITIZE=OFF -DQUORVEL_FUZZ=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target quorvel-host quorvel >/dev/null
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

@@ -460,6 +460,8 @@ void TEditWindow::ShowFileName() {
   const QString mark = file_read_only_ ? QStringLiteral(" [read-only]") : QString();
   setWindowTitle(QStringLiteral("%1%2[*] - %3").arg(DocumentName(), mark, kProgramName));
   setWindowModified(editor_->document()->isModified());
+  // A screen reader names the text area by its document, as the title does.
+  editor_->setAccessibleName(DocumentName());
   read_only_label_->setVisible(file_read_only_);
 }
 

@@ -2,6 +2,7 @@
 // quorvel-host as a user starts it: a separate process, its output read back whole.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <string>
@@ -179,6 +180,23 @@ TEST_F(HostProcess, DemoScriptFinishesTheExampleUnitAndItCompiles) {
       fpc, {QStringLiteral("-Mdelphi"), QStringLiteral("-vew"), QStringLiteral("gauges.pas")});
   ASSERT_TRUE(compiler.waitForFinished(90'000));
   EXPECT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
+}
+
+// As under cron, ssh or a bare container: no runtime folder from the session. The program makes
+// its own for the run, so standard error holds nothing but its own lines (here none), and leaves
+// no folder behind.
+TEST_F(HostProcess, BatchModeWithoutARuntimeFolderSaysNothingOfIt) {
+  QProcessEnvironment environment = Environment({{"TMPDIR", folder_.path()}});
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  const FinishedCommand run =
+      Run({QStringLiteral("--batch"), QStringLiteral(QUORVEL_SOURCE_DIR "/examples/demo.script"),
+           QStringLiteral(QUORVEL_SOURCE_DIR "/examples/gauges.pas")},
+          environment);
+  EXPECT_TRUE(run.Succeeded()) << run.err;
+  EXPECT_EQ(run.out, kDemoUnit);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(QDir(folder_.path()).entryList({QStringLiteral("quorvel-runtime-*")}, QDir::AllEntries),
+            QStringList());
 }
 
 // Without a display: the version is printed as it is everywhere else, from the one project version.
