@@ -157,19 +157,6 @@ void TEditWindow::BuildEditMenu() {
                   &TEditWindow::AskGoToLine);
 }
 
-void TEditWindow::BuildAddinMenu(TIVCSClient& client) {
-  addin_menu_ = menuBar()->addMenu(FromShortText(client.MenuText()));
-  const std::int16_t total = client.VerbTotal();
-  for (std::int16_t index = 0; index < total; ++index) {
-    QAction* action = addin_menu_->addAction(FromShortText(client.VerbText(index)));
-    action->setEnabled((client.VerbFlags(index) & kVerbEnabled) != 0);
-    // The host's own keys for the add-in's items, Ctrl+Alt+1 to 9 in menu order; the captions
-    // stay the add-in's.
-    if (index < 9) action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+%1").arg(index + 1)));
-    connect(action, &QAction::triggered, this, [this, index] { RunVerb(index); });
-  }
-}
-
 void TEditWindow::BuildHelpMenu() {
   QMenu* menu = menuBar()->addMenu(QStringLiteral("&Help"));
   menu->addAction(QStringLiteral("&About..."), this, &TEditWindow::ShowAbout);
@@ -204,11 +191,6 @@ void TEditWindow::BuildFindBar() {
   connect(find_tool_bar_, &QToolBar::visibilityChanged, close, &QAction::setEnabled);
 }
 
-void TEditWindow::RunVerb(std::int16_t index) {
-  if (addin_ == nullptr || !addin_->Loaded()) return;
-  addin_->Client()->RunVerb(index);
-}
-
 bool TEditWindow::OpenFile(const QString& path, QString& error) {
   const auto fail = [&error, &path](const QString& reason) {
     error = QStringLiteral("Cannot open %1: %2.").arg(Shown(path), reason);
@@ -233,12 +215,12 @@ bool TEditWindow::OpenFile(const QString& path, QString& error) {
   mixed_line_ends_ = !source.other_line_ends.empty();
   encoding_ = source.encoding;
   bom_ = source.bom;
-  // The text would survive an edit, but what holds zero bytes is rarely meant to be edited.
+  // The text would survive an edit, but what holds NUL bytes is rarely meant to be edited.
   editor_->setReadOnly(binary);
   file_read_only_ = WriteProtected(file_path_);
   statusBar()->clearMessage();  // it spoke of the file shown before
   if (binary) {
-    ShowNotice(QStringLiteral("%1 holds zero bytes, as a binary file does: it is open read-only.")
+    ShowNotice(QStringLiteral("%1 holds NUL bytes, as a binary file does: it is open read-only.")
                    .arg(DocumentName()),
                false);
   } else {
@@ -284,6 +266,15 @@ bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_c
         QStringLiteral("Saved as UTF-8: the text has characters that Windows-1252 cannot hold."));
   }
   return true;
+}
+
+QByteArray TEditWindow::FileBytes() const {
+  SourceText source = DocumentSource();
+  // As SaveFile writes it: what the old code page cannot hold is kept, in UTF-8.
+  if (source.encoding == SourceEncoding::Windows1252 && !FitsAnsi(source.text)) {
+    source.encoding = SourceEncoding::Utf8;
+  }
+  return EncodeSource(std::move(source));
 }
 
 QByteArray TEditWindow::PrintedText() const {
@@ -457,10 +448,12 @@ QString TEditWindow::DocumentName() const {
 }
 
 void TEditWindow::ShowFileName() {
-  const QString mark = file_read_only_ ? QStringLiteral(" [read-only]") : QString();
+  // Write-protected on disk, or open read-only here: the user may not change what is shown.
+  const bool read_only = file_read_only_ || editor_->isReadOnly();
+  const QString mark = read_only ? QStringLiteral(" [read-only]") : QString();
   setWindowTitle(QStringLiteral("%1%2[*] - %3").arg(DocumentName(), mark, kProgramName));
   setWindowModified(editor_->document()->isModified());
-  read_only_label_->setVisible(file_read_only_);
+  read_only_label_->setVisible(read_only);
 }
 
 void TEditWindow::ShowCaretPosition() {

@@ -395,7 +395,7 @@ TEST_F(EditorWindow, AFileHoldingZeroBytesIsReadOnly) {
   Open(QByteArray("Unit A;\0\r\n", 10));
   EXPECT_TRUE(window_.Editor()->isReadOnly());
   EXPECT_EQ(window_.Notice().toStdString(),
-            "unit1.pas holds zero bytes, as a binary file does: it is open read-only.");
+            "unit1.pas holds NUL bytes, as a binary file does: it is open read-only.");
   window_.RunVerb(2);  // Paste Private
   EXPECT_EQ(SavedUnit(), std::string("Unit A;\0\r\n", 10));
 }
