@@ -391,13 +391,41 @@ TEST_F(EditorWindow, StatusBarNamesTheLineEndsAndTheEncoding) {
   }
 }
 
-TEST_F(EditorWindow, AFileHoldingZeroBytesIsReadOnly) {
+TEST_F(EditorWindow, AFileHoldingNulBytesIsReadOnlyAndAPasteThereSaysWhyNothingLanded) {
   Open(QByteArray("Unit A;\0\r\n", 10));
   EXPECT_TRUE(window_.Editor()->isReadOnly());
   EXPECT_EQ(window_.Notice().toStdString(),
             "unit1.pas holds NUL bytes, as a binary file does: it is open read-only.");
-  window_.RunVerb(2);  // Paste Private
+  EXPECT_EQ(window_.windowTitle().toStdString(), "unit1.pas [read-only][*] - Quorvel Host");
+  ASSERT_NE(ActionCalled(window_, QStringLiteral("Paste Private")), nullptr);
+  ActionCalled(window_, QStringLiteral("Paste Private"))->trigger();
+  EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(),
+            "Paste Private: nothing was pasted: unit1.pas is open read-only.");
   EXPECT_EQ(SavedUnit(), std::string("Unit A;\0\r\n", 10));
+}
+
+// The verb tells the host nothing; what it did is read from the clipboard and the document.
+TEST_F(EditorWindow, AVerbKnowsWhetherItsTextLanded) {
+  window_.Editor()->setPlainText(QStringLiteral("Unit A;\n"));
+  EXPECT_EQ(window_.RunVerb(2).failure.toStdString(), "");
+  EXPECT_EQ(window_.RunVerb(5).failure.toStdString(),
+            "the add-in has no verb 5 (its verbs are 0 to 4)");
+  EXPECT_EQ(window_.RunVerb(-1).failure.toStdString(),
+            "the add-in has no verb -1 (its verbs are 0 to 4)");
+
+  // Another program that takes the clipboard back at once, each time it changes.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString taken = QStringLiteral("another program's text");
+  const QMetaObject::Connection thief =
+      QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard, &taken] {
+        if (clipboard->text() != taken) clipboard->setText(taken);
+      });
+  const VerbOutcome refused = window_.RunVerb(2);
+  QObject::disconnect(thief);
+  EXPECT_EQ(refused.failure.toStdString(),
+            "Paste Private: nothing was pasted: another program kept the clipboard");
+  EXPECT_TRUE(refused.said_by_addin);
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "   F : ;\nUnit A;\n");
 }
 
 TEST_F(EditorWindow, AChangeOnDiskIsOfferedForReload) {
