@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "codepage/code_page.h"
@@ -189,6 +190,15 @@ void TEditWindow::BuildFindBar() {
   addAction(close);
   connect(close, &QAction::triggered, find_bar_, &FindBar::Close);
   connect(find_tool_bar_, &QToolBar::visibilityChanged, close, &QAction::setEnabled);
+  // F3 and Shift+F3 work with the bar closed: what the bar would say goes to the status bar.
+  connect(find_bar_, &FindBar::Said, this, [this](const QString& message) {
+    if (!find_tool_bar_->isHidden()) return;
+    if (message.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(message);
+    }
+  });
 }
 
 bool TEditWindow::OpenFile(const QString& path, QString& error) {
@@ -473,10 +483,19 @@ void TEditWindow::GoToLine(int line) {
 void TEditWindow::AskGoToLine() {
   bool ok = false;
   const int lines = editor_->document()->blockCount();
-  const int line = QInputDialog::getInt(this, QStringLiteral("Go to Line"),
-                                        QStringLiteral("&Line (1 to %1):").arg(lines),
-                                        editor_->textCursor().blockNumber() + 1, 1, lines, 1, &ok);
-  if (ok) GoToLine(line);
+  // Bounded only above by what a number holds: a spin box bounded to the lines drops the digit
+  // that passes them, and 99 in a 28-line unit would go to line 9.
+  const int line = QInputDialog::getInt(
+      this, QStringLiteral("Go to Line"), QStringLiteral("&Line (1 to %1):").arg(lines),
+      editor_->textCursor().blockNumber() + 1, 1, std::numeric_limits<int>::max(), 1, &ok);
+  if (!ok) return;
+  GoToLine(line);
+  if (line > lines) {
+    statusBar()->showMessage(
+        QStringLiteral("Line %1 is past the end; the caret is on line %2, the last.")
+            .arg(line)
+            .arg(lines));
+  }
 }
 
 bool TEditWindow::AcceptsDrop(QDropEvent* event) const {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -538,20 +539,30 @@ TEST_F(EditorWindow, GoesToALineWithinTheDocument) {
     EXPECT_EQ(CaretLabel(window_).toStdString(), c.caret) << c.line;
   }
 
-  // Ctrl+G asks, bounded to the document's lines.
-  bool shown = false;
-  int maximum = 0;
-  AnswerNextDialog<QInputDialog>(
-      [&maximum](QInputDialog& dialog) {
-        maximum = dialog.intMaximum();
-        dialog.setIntValue(2);
-        dialog.accept();
-      },
-      shown);
-  ActionCalled(window_, QStringLiteral("&Go to Line..."))->trigger();
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(maximum, 4);
-  EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 2, Column 1");
+  // Ctrl+G asks; a line past the end, typed digit by digit, goes to the last with a word.
+  const struct {
+    const char* typed;
+    const char* caret;
+    const char* message;
+  } asked[] = {
+      {"2", "Line 2, Column 1", ""},
+      {"99", "Line 4, Column 1", "Line 99 is past the end; the caret is on line 4, the last."}};
+  for (const auto& c : asked) {
+    bool shown = false;
+    AnswerNextDialog<QInputDialog>(
+        [&c](QInputDialog& dialog) {
+          auto* edit = dialog.findChild<QLineEdit*>();
+          edit->selectAll();
+          QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+          dialog.accept();
+        },
+        shown);
+    window_.statusBar()->clearMessage();
+    ActionCalled(window_, QStringLiteral("&Go to Line..."))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CaretLabel(window_).toStdString(), c.caret) << c.typed;
+    EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), c.message) << c.typed;
+  }
 
   // From the command line: the caret on that line of the file, in sight.
   QByteArray long_unit;
