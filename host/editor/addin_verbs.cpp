@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The add-in's menu in the editor window, and what came of each verb picked from it.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -13,7 +15,50 @@
 
 using namespace quorvel;
 
+namespace {
+
+constexpr int kVerbKeys = 9;  // Ctrl+Alt+1 to Ctrl+Alt+9
+constexpr char kGuardName[] = "quorvel-verb-keys-while-modal";
+
+bool IsVerbKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  return modifiers == (Qt::ControlModifier | Qt::AltModifier) && key.key() >= Qt::Key_1 &&
+         key.key() < Qt::Key_1 + kVerbKeys;
+}
+
+// While a modal window is up (the add-in's dialog, a message box) the editor's menus are out of
+// reach, and a verb's key would go to the focused edit as typing: it is taken and does nothing.
+class VerbKeysWhileModal final : public QObject {
+ public:
+  explicit VerbKeysWhileModal(QObject* parent) : QObject(parent) {
+    setObjectName(QString::fromLatin1(kGuardName));
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
+        QApplication::activeModalWidget() != nullptr &&
+        IsVerbKey(*static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// One for the program, owned by the application, however many windows build the menu.
+void GuardVerbKeys() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application->findChild<QObject*>(QString::fromLatin1(kGuardName),
+                                       Qt::FindDirectChildrenOnly) != nullptr) {
+    return;
+  }
+  application->installEventFilter(new VerbKeysWhileModal(application));
+}
+
+}  // namespace
+
 void TEditWindow::BuildAddinMenu(TIVCSClient& client) {
+  GuardVerbKeys();
   addin_menu_ = menuBar()->addMenu(AnsiToUnicode(client.MenuText().View()));
   const std::int16_t total = client.VerbTotal();
   for (std::int16_t index = 0; index < total; ++index) {
@@ -21,7 +66,8 @@ void TEditWindow::BuildAddinMenu(TIVCSClient& client) {
     action->setEnabled((client.VerbFlags(index) & kVerbEnabled) != 0);
     // The host's own keys for the add-in's items, Ctrl+Alt+1 to 9 in menu order; the captions
     // stay the add-in's.
-    if (index < 9) action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+%1").arg(index + 1)));
+    if (index < kVerbKeys)
+      action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+%1").arg(index + 1)));
     connect(action, &QAction::triggered, this, [this, index] { ReportVerb(index); });
   }
 }
