@@ -99,6 +99,7 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
           &QWidget::setWindowModified);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TEditWindow::FileChangedOnDisk);
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &TEditWindow::ShowCaretPosition);
+  TakeUntitledNumber();
   ShowFileName();
   ShowCaretPosition();
   ShowFormat();
@@ -317,14 +318,19 @@ void TEditWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TEditWindow::NewDocument() {
-  if (!ChangesMayGo()) return;
-  StartFileAt(QString());
+  // As other editors do, a new document comes beside the one shown, never in its place; a window
+  // already holding an untouched new document is that new document.
+  const bool untouched =
+      file_path_.isEmpty() && !editor_->document()->isModified() && editor_->document()->isEmpty();
+  if (untouched) return;
+  OpenNewWindow();
 }
 
 void TEditWindow::StartFileAt(const QString& path) {
   editor_->Load(QString(), {});
   editor_->setReadOnly(false);
   file_path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  if (file_path_.isEmpty()) TakeUntitledNumber();
   file_read_only_ = false;
   statusBar()->clearMessage();
   disk_ = DiskIdentity{};
@@ -339,10 +345,9 @@ void TEditWindow::StartFileAt(const QString& path) {
 }
 
 void TEditWindow::OpenDocument() {
-  if (!ChangesMayGo()) return;
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Unit"),
                                                     QFileInfo(file_path_).path(), kUnitFilter);
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || ShowIfOpen(path) || !ChangesMayGo()) return;
   QString error;
   if (!OpenChosenFile(path, error)) ShowError(error);
 }
@@ -370,7 +375,7 @@ void TEditWindow::OpenRecent(const QString& path) {
                   .arg(Shown(path)));
     return;
   }
-  if (!ChangesMayGo()) return;
+  if (ShowIfOpen(path) || !ChangesMayGo()) return;
   QString error;
   if (!OpenChosenFile(path, error)) ShowError(error);
 }
@@ -451,10 +456,6 @@ bool TEditWindow::ChangesMayGo() {
 
 void TEditWindow::ShowError(const QString& message) {
   QMessageBox::warning(this, kProgramName, message);
-}
-
-QString TEditWindow::DocumentName() const {
-  return file_path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file_path_).fileName();
 }
 
 void TEditWindow::ShowFileName() {

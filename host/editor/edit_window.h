@@ -110,7 +110,14 @@ class TEditWindow final : public QMainWindow {
   bool ChangesMayGo();
   void ShowError(const QString& message);
 
-  QString DocumentName() const;  // the file's name, "Untitled" for a new document
+  // The file's name; for a new document "Untitled", or "Untitled 2" and on while others are.
+  QString DocumentName() const;
+  // Gives this new document the lowest number no other window's new document has.
+  void TakeUntitledNumber();
+  // The editor window that holds the file path names, by whichever name; null when none does.
+  static TEditWindow* WindowHolding(const QString& path);
+  // Brings forward the window that holds the file, with a word; false when none does.
+  static bool ShowIfOpen(const QString& path);
   void ShowFileName();
   void ShowCaretPosition();
   void ShowFormat();
@@ -145,6 +152,7 @@ class TEditWindow final : public QMainWindow {
   quorvel::SourceEncoding encoding_ = quorvel::SourceEncoding::Utf8;
   bool bom_ = false;
   bool file_read_only_ = false;
+  int untitled_number_ = 1;  // for the name of a new document
 };
 
 namespace quorvel {

@@ -257,8 +257,42 @@ TEST_F(EditorWindow, NoFileThatOpensStillGivesOneEmptyWindow) {
   const QList<TEditWindow*> windows = OpenEditWindows(&addin_, {folder_.path()}, errors);
   std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
   ASSERT_EQ(windows.size(), 1);
-  EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Untitled[*] - Quorvel Host");
+  // The fixture's window is "Untitled" already.
+  EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Untitled 2[*] - Quorvel Host");
   EXPECT_EQ(errors.size(), 1);
+}
+
+// As in other editors, New puts a new document beside the file shown, never in its place, and
+// each new document has a name of its own while the others are open.
+TEST_F(EditorWindow, NewDocumentsComeBesideTheFileAndAreNumbered) {
+  Open("Unit A;\n");
+  const auto others = [this] {
+    std::vector<std::unique_ptr<TEditWindow>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<TEditWindow*>(widget);
+      if (window == nullptr || window == &window_) continue;
+      window->setAttribute(Qt::WA_DeleteOnClose, false);
+      windows.emplace_back(window);
+    }
+    return windows;
+  };
+  ActionCalled(window_, QStringLiteral("&New"))->trigger();
+  std::vector<std::unique_ptr<TEditWindow>> created = others();
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(window_.windowTitle().toStdString(), "unit1.pas[*] - Quorvel Host");
+  EXPECT_EQ(created[0]->windowTitle().toStdString(), "Untitled[*] - Quorvel Host");
+
+  // New in an untouched new document is that document; New Window makes another.
+  ActionCalled(*created[0], QStringLiteral("&New"))->trigger();
+  ActionCalled(*created[0], QStringLiteral("New &Window"))->trigger();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<TEditWindow*>(widget);
+    if (window == nullptr || window == &window_ || window == created[0].get()) continue;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    created.emplace_back(window);
+  }
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(created[1]->windowTitle().toStdString(), "Untitled 2[*] - Quorvel Host");
 }
 
 // The icon is drawn from the SVG compiled into the program, at every size a desktop asks for.
@@ -687,22 +721,15 @@ TEST_F(EditorWindow, SaveAsAddsTheUnitsExtension) {
   EXPECT_TRUE(QFile::exists(FilePathOf("my unit.pas")));
 }
 
-// "Saved as UTF-8: ..." spoke of the file saved; it goes when another file or a new one comes.
+// "Saved as UTF-8: ..." spoke of the file saved; it goes when another file comes.
 TEST_F(EditorWindow, AFilesStatusMessageGoesWithIt) {
-  for (const char* next : {"open", "new"}) {
-    Open("a\xE9\r\n");
-    window_.Editor()->moveCursor(QTextCursor::End);
-    window_.Editor()->insertPlainText(QStringLiteral("\u4E00"));
-    SavedUnit();
-    ASSERT_FALSE(window_.statusBar()->currentMessage().isEmpty());
-    window_.Editor()->document()->setModified(false);
-    if (std::string(next) == "open") {
-      Open("b\r\n");
-    } else {
-      ActionCalled(window_, QStringLiteral("&New"))->trigger();
-    }
-    EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), "") << next;
-  }
+  Open("a\xE9\r\n");
+  window_.Editor()->moveCursor(QTextCursor::End);
+  window_.Editor()->insertPlainText(QStringLiteral("\u4E00"));
+  SavedUnit();
+  ASSERT_FALSE(window_.statusBar()->currentMessage().isEmpty());
+  Open("b\r\n");
+  EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), "");
 }
 
 // Kept in the user's settings, newest first, ten at most; one gone from disk leaves the list
@@ -733,6 +760,13 @@ TEST_F(EditorWindow, RecentFilesAreKeptNewestFirst) {
   EXPECT_EQ(recent->actions().at(0)->text(), QStringLiteral("&1 ") + paths[11]);
   EXPECT_EQ(recent->actions().at(9)->text(), QStringLiteral("&0 ") + paths[2]);
 
+  // A file open in another window is shown there, not opened a second time.
+  recent->actions().at(1)->trigger();
+  EXPECT_EQ(window_.FilePath(), QString());
+  EXPECT_EQ(windows[10]->statusBar()->currentMessage().toStdString(),
+            "u11.pas is open in this window.");
+  // Open nowhere, it opens here.
+  owned[10].reset();
   recent->actions().at(1)->trigger();
   EXPECT_EQ(window_.FilePath(), paths[10]);
   EXPECT_EQ(RecentFiles().first(), paths[10]);
