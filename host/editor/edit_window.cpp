@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <limits>
@@ -70,6 +72,18 @@ bool WriteProtected(const QString& path) {
   return !file.isWritable() || (file.permissions() & writable) == 0;
 }
 
+// The file dialog's size, type and date columns as wide as what they show, the names taking
+// the rest: at its own first widths they are cut ("676...tes"). A native dialog has no such view.
+void MakeColumnsReadable(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>();
+  if (view == nullptr) return;
+  dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 460));
+  QHeaderView* header = view->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
 QStringList LocalFiles(const QMimeData& data) {
   QStringList paths;
   if (!data.hasUrls()) return paths;
@@ -113,7 +127,7 @@ void TEditWindow::BuildFileMenu() {
   connect(recent_menu_, &QMenu::aboutToShow, this, &TEditWindow::FillRecentMenu);
   menu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TEditWindow::Save);
   menu->addAction(QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), this,
-                  &TEditWindow::SaveAs);
+                  [this] { SaveAs(); });
   menu->addSeparator();
   menu->addAction(QStringLiteral("New &Window"), QKeySequence(QStringLiteral("Ctrl+Shift+N")), this,
                   &TEditWindow::OpenNewWindow);
@@ -345,9 +359,12 @@ void TEditWindow::StartFileAt(const QString& path) {
 }
 
 void TEditWindow::OpenDocument() {
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Unit"),
-                                                    QFileInfo(file_path_).path(), kUnitFilter);
-  if (path.isEmpty() || ShowIfOpen(path) || !ChangesMayGo()) return;
+  QFileDialog dialog(this, QStringLiteral("Open Unit"), QFileInfo(file_path_).path(), kUnitFilter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  MakeColumnsReadable(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().constFirst();
+  if (ShowIfOpen(path) || !ChangesMayGo()) return;
   QString error;
   if (!OpenChosenFile(path, error)) ShowError(error);
 }
@@ -387,12 +404,21 @@ bool TEditWindow::OpenChosenFile(const QString& path, QString& error) {
 }
 
 bool TEditWindow::Save() {
-  if (file_path_.isEmpty() || file_read_only_) return SaveAs();
+  if (file_path_.isEmpty()) return SaveAs();
+  if (file_read_only_) {
+    return SaveAs(
+        QStringLiteral("%1 is read-only: save it under another name").arg(DocumentName()));
+  }
   return SaveTo(file_path_);
 }
 
-bool TEditWindow::SaveAs() {
-  QFileDialog dialog(this, QStringLiteral("Save Unit As"), file_path_);
+bool TEditWindow::SaveAs(const QString& why) {
+  // The title says why the dialog came when the user asked only to save.
+  const QString title =
+      why.isEmpty() ? QStringLiteral("Save Unit As") : QStringLiteral("Save Unit As: %1").arg(why);
+  if (!why.isEmpty()) statusBar()->showMessage(why + QLatin1Char('.'));
+  QFileDialog dialog(this, title, file_path_);
+  MakeColumnsReadable(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({kPascalFilter, kAllFilesFilter});
   // A name without an extension is a unit's name when the units' filter is chosen.
@@ -405,6 +431,15 @@ bool TEditWindow::SaveAs() {
 }
 
 bool TEditWindow::SaveTo(const QString& path) {
+  // Root may write a file no one may write, but its owner marked it as not to be changed.
+  if (QFileInfo(path).isFile() && WriteProtected(path)) {
+    const auto answer = QMessageBox::warning(
+        this, kProgramName,
+        QStringLiteral("%1 is write-protected: no one may write it. Save over it anyway?")
+            .arg(Shown(path)),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Save) return false;
+  }
   if (IsSameDiskFile(path, file_path_, disk_) &&
       CheckDiskFile(path, disk_, false) == DiskState::Changed) {
     const auto answer = QMessageBox::warning(

@@ -101,7 +101,8 @@ class TEditWindow final : public QMainWindow {
   bool AcceptsDrop(QDropEvent* event) const;
   void AskGoToLine();
   bool Save();
-  bool SaveAs();
+  // why, when given, says in the dialog's title why it came (Save on a read-only file).
+  bool SaveAs(const QString& why = QString());
   // Saves to path from the menu: asks first before saving over a change made on disk.
   bool SaveTo(const QString& path);
   void OpenNewWindow();

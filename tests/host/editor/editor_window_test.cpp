@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <functional>
 #include <map>
@@ -689,11 +690,41 @@ TEST_F(EditorWindow, AReadOnlyFileSaysSoAndIsSavedElsewhere) {
   }
   EXPECT_EQ(status.join(QLatin1Char('|')).toStdString(), "Line 1, Column 1|LF  UTF-8|Read-only");
 
+  // Save asks for a name and says why; its columns show what they hold, not "676...tes".
   QTest::keyClicks(window_.Editor(), QStringLiteral("x"));
   bool asked = false;
-  AnswerNextDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); }, asked);
+  QString title;
+  bool columns_readable = false;
+  QString protected_question;
+  AnswerNextDialog<QFileDialog>(
+      [&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        const QTreeView* view = dialog.findChild<QTreeView*>();
+        columns_readable =
+            view != nullptr && QTest::qWaitFor([view] {
+              if (view->model() == nullptr || view->model()->rowCount(view->rootIndex()) == 0) {
+                return false;
+              }
+              for (int column = 1; column < 4; ++column) {
+                const QAbstractItemView* items = view;  // where the hint is public
+                if (view->columnWidth(column) < items->sizeHintForColumn(column)) return false;
+              }
+              return true;
+            });
+        // The same name, its replacement confirmed: the file is still not written unasked.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(path);
+        AnswerNextMessageBox(QMessageBox::Cancel, protected_question);
+        static_cast<QDialog&>(dialog).accept();  // public in QDialog
+      },
+      asked);
   ActionCalled(window_, QStringLiteral("&Save"))->trigger();
   EXPECT_TRUE(asked);
+  EXPECT_EQ(title.toStdString(),
+            "Save Unit As: unit1.pas is read-only: save it under another name");
+  EXPECT_TRUE(columns_readable);
+  EXPECT_EQ(protected_question, path + QStringLiteral(" is write-protected: no one may write it. "
+                                                      "Save over it anyway?"));
   EXPECT_EQ(ReadUnit().toStdString(), "Unit A;\n");
 
   // Saved under another name, the window shows a file it may write.
