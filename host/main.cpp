@@ -53,7 +53,8 @@ const char kUsage[] =
     "  -h, --help       show this text\n"
     "\n"
     "Exit status: 0 done; 1 could not start (no display, bad arguments, a file or the\n"
-    "add-in could not be loaded); 2 a bad script line.\n"
+    "add-in could not be loaded); 2 a bad script line (a verb that pasted nothing, a\n"
+    "print or save that could not write).\n"
     "\n";
 
 bool Given(int argc, char** argv, std::initializer_list<const char*> names) {
