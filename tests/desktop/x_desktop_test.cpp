@@ -369,6 +369,16 @@ TEST_F(XDesktop, TheEditorsKeysReachTheAddinGoToALineAndReplace) {
   });
   EXPECT_EQ(saved.toStdString(), expected.toStdString());
 
+  // Ctrl+Z, the focus still in the replace field, takes the whole Replace All back.
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+s")}));
+  QByteArray undone = QByteArray(expected).replace("TMeter", "TGauge");
+  WaitFor([&] {
+    QFile file(unit_path);
+    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return saved == undone;
+  });
+  EXPECT_EQ(saved.toStdString(), undone.toStdString());
+
   ASSERT_TRUE(Keys({QStringLiteral("ctrl+q")}));
   ASSERT_TRUE(host.Process().waitForFinished(30'000));
   EXPECT_EQ(host.Process().exitCode(), 0) << host.Process().readAllStandardError().toStdString();
