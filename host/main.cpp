@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,34 +110,18 @@ struct Options {
 // Qt's own options, which QApplication takes off the command line. Known here only to check
 // the arguments before there is an application to take them.
 void AddQtOptions(QCommandLineParser& parser) {
-  for (const char* name : {"platform",
-                           "display",
-                           "style",
-                           "stylesheet",
-                           "qwindowgeometry",
-                           "geometry",
-                           "plugin",
-                           "platformtheme",
-                           "platformpluginpath",
-                           "session",
-                           "name",
-                           "title",
-                           "qwindowtitle",
-                           "qwindowicon",
-                           "font",
-                           "fn",
-                           "background",
-                           "bg",
-                           "foreground",
-                           "fg",
-                           "button",
-                           "btn",
-                           "visual",
-                           "qmljsdebugger"}) {
-    parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("V")));
+  const QStringList with_value = QStringLiteral(
+                                     "platform display style stylesheet qwindowgeometry geometry "
+                                     "plugin platformtheme platformpluginpath session name title "
+                                     "qwindowtitle qwindowicon font fn background bg foreground fg "
+                                     "button btn visual qmljsdebugger")
+                                     .split(QLatin1Char(' '));
+  for (const QString& name : with_value) {
+    parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("V")));
   }
-  for (const char* name : {"reverse", "nograb", "dograb", "sync", "widgetcount", "cmap"}) {
-    parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+  for (const QString& name :
+       QStringLiteral("reverse nograb dograb sync widgetcount cmap").split(QLatin1Char(' '))) {
+    parser.addOption(QCommandLineOption(name));
   }
 }
 
@@ -194,7 +177,7 @@ ClosedStreams ReopenClosedStandardStreams() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number is fd itself: the ones below it are open by now.
-    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) std::abort();
+    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == -1) continue;
     if (fd == STDOUT_FILENO) closed.output = true;
   }
   return closed;
