@@ -179,7 +179,7 @@ QString ParseSet(LineReader& reader, BatchCommand& command) {
   const QStringView field = reader.Word();
   if (field.isEmpty()) return QStringLiteral("set needs a field: set FIELD \"TEXT\"");
   if (Contains(kDescriptionBoxes, field)) {
-    return QStringLiteral("%1 is a check box: use check or uncheck").arg(field);  // a known name
+    return QStringLiteral("%1 is a check box: use check or uncheck").arg(field);
   }
   if (!Contains(kDescriptionEdits, field)) {
     return QStringLiteral(
@@ -212,8 +212,9 @@ QString ParseVerb(LineReader& reader, BatchCommand& command) {
   const qsizetype first_digit = (number[0] == u'-' || number[0] == u'+') ? 1 : 0;
   bool digits = number.size() > first_digit;
   for (qsizetype i = first_digit; i < number.size(); ++i) digits = digits && number[i].isDigit();
-  if (!digits)
+  if (!digits) {
     return QStringLiteral("verb number %1 is not an integer").arg(QuotedForMessage(number));
+  }
   bool fits = false;
   const qlonglong value = number.toLongLong(&fits);
   if (!fits || value < std::numeric_limits<std::int16_t>::min() ||
