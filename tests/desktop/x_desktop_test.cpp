@@ -379,6 +379,21 @@ TEST_F(XDesktop, TheEditorsKeysReachTheAddinGoToALineAndReplace) {
   });
   EXPECT_EQ(saved.toStdString(), undone.toStdString());
 
+  // Shift+Enter in the find field finds backward: from the end, the last TGauge, where Enter
+  // would go round to the first. Typing then replaces what was found.
+  ASSERT_TRUE(Keys({QStringLiteral("Escape"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+f"),
+                    QStringLiteral("shift+Return"), QStringLiteral("Escape")}));
+  ASSERT_EQ(XDoTool({QStringLiteral("type"), QStringLiteral("X")}).status, 0);
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+s")}));
+  QByteArray found_backward = undone;
+  found_backward.replace(found_backward.lastIndexOf("TGauge"), 6, "X");
+  WaitFor([&] {
+    QFile file(unit_path);
+    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return saved == found_backward;
+  });
+  EXPECT_EQ(saved.toStdString(), found_backward.toStdString());
+
   ASSERT_TRUE(Keys({QStringLiteral("ctrl+q")}));
   ASSERT_TRUE(host.Process().waitForFinished(30'000));
   EXPECT_EQ(host.Process().exitCode(), 0) << host.Process().readAllStandardError().toStdString();
