@@ -281,11 +281,12 @@ void TQuorvel::keyPressEvent(QKeyEvent* event) {
 
 void TQuorvel::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The style marks the focus only after a focus move by key, and a mouse press clears that;
+  // on showing the user has had no chance to make one, so without this the focused control
+  // looks like no control has the focus. So on every showing, not only the first.
+  setAttribute(Qt::WA_KeyboardFocusChange);
   if (shown_before_) return;
   shown_before_ = true;
-  // The style marks the focus only after a focus move by key; here the user has had no chance
-  // to make one, so without this the focused box looks like no control has the focus.
-  setAttribute(Qt::WA_KeyboardFocusChange);
   read_method_->setFocus(Qt::OtherFocusReason);
 }
 

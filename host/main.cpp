@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +53,8 @@ const char kUsage[] =
     "  -h, --help       show this text\n"
     "\n"
     "Exit status: 0 done; 1 could not start (no display, bad arguments, a file or the\n"
-    "add-in could not be loaded); 2 a bad script line.\n"
+    "add-in could not be loaded); 2 a bad script line (a verb that pasted nothing, a\n"
+    "print or save that could not write).\n"
     "\n";
 
 bool Given(int argc, char** argv, std::initializer_list<const char*> names) {
@@ -103,12 +108,31 @@ struct Options {
   int line = 0;  // --line; 0 when not given
 };
 
-bool ParseOptions(const QStringList& arguments, Options& options) {
+// Qt's own options, which QApplication takes off the command line. Known here only to check
+// the arguments before there is an application to take them.
+void AddQtOptions(QCommandLineParser& parser) {
+  const QStringList with_value = QStringLiteral(
+                                     "platform display style stylesheet qwindowgeometry geometry "
+                                     "plugin platformtheme platformpluginpath session name title "
+                                     "qwindowtitle qwindowicon font fn background bg foreground fg "
+                                     "button btn visual qmljsdebugger")
+                                     .split(QLatin1Char(' '));
+  for (const QString& name : with_value) {
+    parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("V")));
+  }
+  for (const QString& name :
+       QStringLiteral("reverse nograb dograb sync widgetcount cmap").split(QLatin1Char(' '))) {
+    parser.addOption(QCommandLineOption(name));
+  }
+}
+
+bool ParseOptions(const QStringList& arguments, Options& options, bool with_qt_options = false) {
   QCommandLineParser parser;
   const QCommandLineOption addin(QStringLiteral("addin"), QString(), QStringLiteral("PATH"));
   const QCommandLineOption batch(QStringLiteral("batch"), QString(), QStringLiteral("SCRIPT"));
   const QCommandLineOption line(QStringLiteral("line"), QString(), QStringLiteral("N"));
   parser.addOptions({addin, batch, line});
+  if (with_qt_options) AddQtOptions(parser);
   if (!parser.parse(arguments)) {
     PrintError(parser.errorText() + QStringLiteral(" (see --help)"));
     return false;
@@ -131,17 +155,36 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     PrintError(QStringLiteral("give at most one FILE (see --help)"));
     return false;
   }
-  // A path given on the command line is taken from the working folder, never searched for.
-  const QString addin_path = parser.isSet(addin) ? parser.value(addin) : DefaultAddinPath();
-  options.addin = QFileInfo(addin_path).absoluteFilePath();
   if (parser.isSet(batch) && options.script.isEmpty()) {
     PrintError(QStringLiteral("--batch needs a script file"));
     return false;
   }
+  if (with_qt_options) return true;  // before the application: where the program is is unknown
+  // A path given on the command line is taken from the working folder, never searched for.
+  const QString addin_path = parser.isSet(addin) ? parser.value(addin) : DefaultAddinPath();
+  options.addin = QFileInfo(addin_path).absoluteFilePath();
   return true;
 }
 
-int RunBatch(const Options& options) {
+// Which standard streams were closed when the program started.
+struct ClosedStreams {
+  bool output = false;
+};
+
+// A closed standard descriptor would go to the next file opened (Qt's event descriptor, the X
+// connection), which would then be read or written as that stream. Each is opened on /dev/null.
+ClosedStreams ReopenClosedStandardStreams() {
+  ClosedStreams closed;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is fd itself: the ones below it are open by now.
+    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == -1) continue;
+    if (fd == STDOUT_FILENO) closed.output = true;
+  }
+  return closed;
+}
+
+int RunBatch(const Options& options, const ClosedStreams& closed) {
   QByteArray script;
   DiskIdentity identity;
   QString reason;
@@ -161,7 +204,7 @@ int RunBatch(const Options& options) {
     return kCannotStart;
   }
   if (!window.Notice().isEmpty()) PrintError(window.Notice());
-  return RunBatchScript(script, window, stdout, stderr);
+  return RunBatchScript(script, window, closed.output ? nullptr : stdout, stderr);
 }
 
 // For the open benchmark only: with QUORVEL_QUIT_AFTER_FIRST_PAINT set, the program ends once an
@@ -217,6 +260,7 @@ int RunEditor(const Options& options) {
 }
 
 int Main(int argc, char* argv[]) {
+  const ClosedStreams closed = ReopenClosedStandardStreams();
   if (Given(argc, argv, {"-h", "--help", "-help"})) {
     std::fputs(kUsage, stdout);
     std::fputs(BatchLanguageHelp().toUtf8().constData(), stdout);
@@ -229,6 +273,11 @@ int Main(int argc, char* argv[]) {
   const bool batch = Given(argc, argv, {"--batch", "-batch"});
   if (batch && !PlatformRequested(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!batch && !DisplayAvailable(argc, argv)) {
+    // A mistyped argument is the first thing to mend, display or not.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    Options unused;
+    if (!ParseOptions(arguments, unused, true)) return kCannotStart;
     std::fputs(
         "quorvel-host needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
         "Without one, play a script instead: quorvel-host --batch SCRIPT [FILE]\n",
@@ -249,7 +298,7 @@ int Main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
-  return options.script.isEmpty() ? RunEditor(options) : RunBatch(options);
+  return options.script.isEmpty() ? RunEditor(options) : RunBatch(options, closed);
 }
 
 }  // namespace

@@ -16,10 +16,13 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "host/batch/batch_script.h"
+#include "host/batch/clipboard_owner_p.h"
 #include "host/editor/edit_window.h"
+#include "host/files/kernel_names.h"
 #include "sdk/host_contract.h"
 
 namespace quorvel {
@@ -84,8 +87,12 @@ void WaitForInput() {
   loop.exec();
 }
 
-// Writes all of bytes; returns what went wrong, empty when nothing did.
+// Writes all of bytes; returns what went wrong, empty when nothing did. A null stream is the
+// standard output that was closed when the program started.
 QString Write(std::FILE* stream, const QByteArray& bytes) {
+  if (stream == nullptr) {
+    return QStringLiteral("cannot write the output: standard output was closed at the start");
+  }
   errno = 0;
   const auto size = static_cast<std::size_t>(bytes.size());
   if (std::fwrite(bytes.constData(), 1, size, stream) == size && std::fflush(stream) == 0) {
@@ -97,9 +104,12 @@ QString Write(std::FILE* stream, const QByteArray& bytes) {
       .arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
+constexpr std::chrono::milliseconds kClipboardPatience{2000};
+
 class BatchPlayer {
  public:
-  BatchPlayer(TEditWindow& window, std::FILE* out) : window_(window), out_(out) {}
+  BatchPlayer(TEditWindow& window, std::FILE* out, std::FILE* err)
+      : window_(window), out_(out), err_(err) {}
 
   // Runs one command; returns what went wrong, empty when nothing did.
   QString Run(const BatchCommand& command) {
@@ -122,7 +132,7 @@ class BatchPlayer {
       case BatchAction::PrintEditor:
         return Write(out_, window_.PrintedText());
       case BatchAction::PrintClipboard:
-        return Write(out_, QGuiApplication::clipboard()->text().toUtf8());
+        return PrintClipboard();
       case BatchAction::Save:
         return Save(command.text);
       case BatchAction::Pause:
@@ -156,7 +166,7 @@ class BatchPlayer {
     return QStringLiteral(
                "the %1 edit refuses %2: the add-in's text holds only characters of "
                "code page 1252")
-        .arg(name, QuotedBatchText(text));
+        .arg(name, QuotedForMessage(text));
   }
 
   QString SetBox(const QString& name, bool checked) {
@@ -168,8 +178,17 @@ class BatchPlayer {
 
   QString Verb(std::int16_t index) {
     const ModalCloser closer;
-    window_.RunVerb(index);
-    return closer.Failure();
+    const VerbOutcome outcome = window_.RunVerb(index);
+    return closer.Failure().isEmpty() ? outcome.failure : closer.Failure();
+  }
+
+  QString PrintClipboard() {
+    // Qt waits far longer for an owner that never answers, and then reads it as empty.
+    if (!ClipboardOwnerAnswers(kClipboardPatience)) {
+      return QStringLiteral("the clipboard's owner did not answer within %1 seconds")
+          .arg(kClipboardPatience.count() / 1000);
+    }
+    return Write(out_, QGuiApplication::clipboard()->text().toUtf8());
   }
 
   QString MoveCaret(QTextCursor::MoveOperation where) {
@@ -180,7 +199,7 @@ class BatchPlayer {
   QString CaretAfter(const QString& text) {
     const int after = window_.Editor()->PositionAfter(WithNewlines(text));
     if (after < 0) {
-      return QStringLiteral("caret text %1 is not in the editor").arg(QuotedBatchText(text));
+      return QStringLiteral("caret text %1 is not in the editor").arg(QuotedForMessage(text));
     }
     QTextCursor cursor = window_.Editor()->textCursor();
     cursor.setPosition(after);
@@ -189,6 +208,10 @@ class BatchPlayer {
   }
 
   QString Save(const QString& path) {
+    // Standard output and error by any of their names are written to, as a shell would.
+    const int descriptor = DescriptorNamed(path);
+    if (descriptor == STDOUT_FILENO) return Write(out_, window_.FileBytes());
+    if (descriptor == STDERR_FILENO) return Write(err_, window_.FileBytes());
     QString error;
     window_.SaveFile(path, error);
     return error;
@@ -196,12 +219,13 @@ class BatchPlayer {
 
   TEditWindow& window_;
   std::FILE* out_;
+  std::FILE* err_;
 };
 
 }  // namespace
 
 int RunBatchScript(const QByteArray& script, TEditWindow& window, std::FILE* out, std::FILE* err) {
-  BatchPlayer player(window, out);
+  BatchPlayer player(window, out, err);
   const QList<QByteArray> lines =
       (script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script).split('\n');
   for (qsizetype index = 0; index < lines.size(); ++index) {
@@ -213,7 +237,8 @@ int RunBatchScript(const QByteArray& script, TEditWindow& window, std::FILE* out
     if (utf8.hasError()) parsed.error = QStringLiteral("the line is not UTF-8 text");
     if (parsed.error.isEmpty()) parsed.error = player.Run(parsed.command);
     if (parsed.error.isEmpty()) continue;
-    Write(err, QStringLiteral("line %1: %2\n").arg(index + 1).arg(parsed.error).toUtf8());
+    Write(err,
+          QStringLiteral("line %1: %2\n").arg(index + 1).arg(OnOneLine(parsed.error)).toUtf8());
     return 2;
   }
   return 0;

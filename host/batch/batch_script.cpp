@@ -27,6 +27,41 @@ int HexValue(QChar c) {
   return -1;
 }
 
+constexpr qsizetype kMessageQuoteLength = 60;
+
+bool BreaksMessage(char16_t c) {
+  return c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+QString EscapedControl(char16_t c) {
+  switch (c) {
+    case u'\n':
+      return QStringLiteral("\\n");
+    case u'\r':
+      return QStringLiteral("\\r");
+    case u'\t':
+      return QStringLiteral("\\t");
+    default:
+      break;
+  }
+  if (c < 0x100) return QStringLiteral("\\x%1").arg(int{c}, 2, 16, QLatin1Char('0'));
+  return QStringLiteral("\\u%1").arg(int{c}, 4, 16, QLatin1Char('0'));
+}
+
+// The first characters of text, not cutting a character that takes two UTF-16 units.
+QStringView Head(QStringView text, qsizetype length) {
+  if (text.size() <= length) return text;
+  if (text[length - 1].isHighSurrogate()) --length;
+  return text.first(length);
+}
+
+// A word of the script as a message shows it without quotes: cut as a quoted text is.
+QString ShortWord(QStringView word) {
+  const QString head = OnOneLine(Head(word, kMessageQuoteLength).toString());
+  if (word.size() <= kMessageQuoteLength) return head;
+  return QStringLiteral("%1... (%2 characters)").arg(head).arg(word.size());
+}
+
 // Walks one line from left to right: words, quoted texts, and the comment that ends it.
 class LineReader {
  public:
@@ -57,7 +92,7 @@ class LineReader {
       return false;
     }
     if (line_[at_] != u'"') {
-      error = QStringLiteral("missing opening quote before %1").arg(Word());
+      error = QStringLiteral("missing opening quote before %1").arg(ShortWord(Word()));
       return false;
     }
     ++at_;
@@ -139,10 +174,6 @@ class LineReader {
   qsizetype at_ = 0;
 };
 
-QString Quote(QStringView word) {
-  return QLatin1Char('"') + word.toString() + QLatin1Char('"');
-}
-
 // Each parser fills the command from the rest of the line and returns an error, empty if none.
 QString ParseSet(LineReader& reader, BatchCommand& command) {
   const QStringView field = reader.Word();
@@ -154,7 +185,7 @@ QString ParseSet(LineReader& reader, BatchCommand& command) {
     return QStringLiteral(
                "unknown field %1 (the edits are ClassName, PropertyName, DataType, ArrayIndex, "
                "Default and Index)")
-        .arg(Quote(field));
+        .arg(QuotedForMessage(field));
   }
   command.action = BatchAction::Set;
   command.field = field.toString();
@@ -168,7 +199,7 @@ QString ParseBox(LineReader& reader, BatchCommand& command, BatchAction action) 
   if (box.isEmpty()) return QStringLiteral("missing box: ReadMethod or WriteMethod");
   if (!Contains(kDescriptionBoxes, box)) {
     return QStringLiteral("unknown box %1 (the boxes are ReadMethod and WriteMethod)")
-        .arg(Quote(box));
+        .arg(QuotedForMessage(box));
   }
   command.action = action;
   command.field = box.toString();
@@ -181,12 +212,15 @@ QString ParseVerb(LineReader& reader, BatchCommand& command) {
   const qsizetype first_digit = (number[0] == u'-' || number[0] == u'+') ? 1 : 0;
   bool digits = number.size() > first_digit;
   for (qsizetype i = first_digit; i < number.size(); ++i) digits = digits && number[i].isDigit();
-  if (!digits) return QStringLiteral("verb number %1 is not an integer").arg(Quote(number));
+  if (!digits) {
+    return QStringLiteral("verb number %1 is not an integer").arg(QuotedForMessage(number));
+  }
   bool fits = false;
   const qlonglong value = number.toLongLong(&fits);
   if (!fits || value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max()) {
-    return QStringLiteral("verb number %1 is out of range (-32768 to 32767)").arg(number);
+    return QStringLiteral("verb number %1 is out of range (-32768 to 32767)")
+        .arg(ShortWord(number));
   }
   command.action = BatchAction::Verb;
   command.verb = static_cast<std::int16_t>(value);
@@ -246,7 +280,7 @@ QString ParseCommand(LineReader& reader, BatchCommand& command) {
     return {};
   }
   if (name.isEmpty()) return QStringLiteral("a command must start the line, not a quote");
-  return QStringLiteral("unknown command %1").arg(Quote(name));
+  return QStringLiteral("unknown command %1").arg(QuotedForMessage(name));
 }
 
 }  // namespace
@@ -258,9 +292,10 @@ ParsedBatchLine ParseBatchLine(QStringView line) {
   parsed.error = ParseCommand(reader, parsed.command);
   if (parsed.error.isEmpty() && !reader.AtEnd()) {
     const QStringView extra = reader.Word();
-    parsed.error = extra.isEmpty()
-                       ? QStringLiteral("unexpected quoted text after the command")
-                       : QStringLiteral("unexpected %1 after the command").arg(Quote(extra));
+    parsed.error =
+        extra.isEmpty()
+            ? QStringLiteral("unexpected quoted text after the command")
+            : QStringLiteral("unexpected %1 after the command").arg(QuotedForMessage(extra));
   }
   if (!parsed.error.isEmpty()) parsed.command = BatchCommand{};
   return parsed;
@@ -295,6 +330,25 @@ QString QuotedBatchText(const QString& text) {
   return quoted;
 }
 
+QString QuotedForMessage(QStringView text) {
+  const QString quoted = OnOneLine(QuotedBatchText(Head(text, kMessageQuoteLength).toString()));
+  if (text.size() <= kMessageQuoteLength) return quoted;
+  return QStringLiteral("%1... (%2 characters)").arg(quoted).arg(text.size());
+}
+
+QString OnOneLine(const QString& message) {
+  QString line;
+  line.reserve(message.size());
+  for (const QChar c : message) {
+    if (BreaksMessage(c.unicode())) {
+      line += EscapedControl(c.unicode());
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 QString BatchLanguageHelp() {
   return QStringLiteral(
       "Script lines (UTF-8; '#' starts a comment; blank lines are skipped):\n"
@@ -302,23 +356,27 @@ QString BatchLanguageHelp() {
       "                        PropertyName, DataType, ArrayIndex, Default or Index\n"
       "  check BOX             checks ReadMethod or WriteMethod\n"
       "  uncheck BOX           clears ReadMethod or WriteMethod\n"
-      "  verb N                picks verb N as the menu does (-32768 to 32767); verb 0\n"
-      "                        opens the dialog, which the script closes at once with Enter\n"
+      "  verb N                picks verb N as the menu does; verb 0 opens the dialog,\n"
+      "                        which the script closes at once with Enter. A verb the\n"
+      "                        add-in does not have, or whose text is not pasted, is a\n"
+      "                        bad line\n"
       "  caret start           moves the caret to the start of the document\n"
       "  caret end             moves the caret to the end of the document\n"
       "  caret after \"TEXT\"    moves the caret to just after the first TEXT; a line break\n"
       "                        in TEXT is \\n whatever the file's line ends\n"
       "  print editor          writes the document as it would be saved (UTF-8)\n"
-      "  print clipboard       writes the clipboard's text (UTF-8)\n"
+      "  print clipboard       writes the clipboard's text (UTF-8); fails when another\n"
+      "                        program holds it and does not answer within 2 seconds\n"
       "  save \"PATH\"           saves the document to PATH, but never over a FIFO, device\n"
-      "                        or socket, nor over the opened unit once another program\n"
-      "                        changed it\n"
+      "                        or socket, on /proc or /sys, nor over the opened unit once\n"
+      "                        another program changed it; /dev/stdout and /dev/stderr\n"
+      "                        get the file's bytes\n"
       "  pause                 keeps the editor running (and the clipboard served) until a\n"
       "                        line or the end of input arrives on standard input\n"
       "Quoted texts know the escapes \\\" \\\\ \\r \\n \\t and \\xHH (a code page 1252 "
       "character).\n"
       "A bad line, or a print or save that cannot write, stops the script with status 2 and\n"
-      "\"line N: \" and the fault on stderr.\n");
+      "\"line N: \" and the fault on stderr. A closed standard input reads as empty.\n");
 }
 
 }  // namespace quorvel

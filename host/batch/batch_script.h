@@ -45,6 +45,15 @@ ParsedBatchLine ParseBatchLine(QStringView line);
 // reads it back as the same text.
 QString QuotedBatchText(const QString& text);
 
+// The text as a message quotes it: written as QuotedBatchText writes it, with other control
+// characters escaped too, and cut after 60 characters, the cut marked with "..." and the whole
+// length: "TGauge", "AAAA...AAAA"... (31457280 characters).
+QString QuotedForMessage(QStringView text);
+
+// The message on one line: line breaks and other control characters are written as escapes
+// (\n, \r, \xHH, \uHHHH), so that a name holding them cannot split it or move the cursor.
+QString OnOneLine(const QString& message);
+
 // The language as the host's --help describes it.
 QString BatchLanguageHelp();
 

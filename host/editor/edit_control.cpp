@@ -177,6 +177,12 @@ std::vector<OtherLineEnd> TEditControl::OtherLineEnds() const {
 }
 
 void TEditControl::keyPressEvent(QKeyEvent* event) {
+  // Alt with a key that no menu or shortcut took is a command that does not exist, not typing
+  // (AltGr comes as a key of its own here, not as Alt).
+  if (event->modifiers().testFlag(Qt::AltModifier) && !event->text().isEmpty()) {
+    event->ignore();
+    return;
+  }
   // Ctrl++ (or Ctrl+=, the same key unshifted), Ctrl+- and Ctrl+0, on either keyboard part.
   if ((event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier) {
     switch (event->key()) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,8 +19,10 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "codepage/code_page.h"
@@ -69,6 +72,18 @@ bool WriteProtected(const QString& path) {
   return !file.isWritable() || (file.permissions() & writable) == 0;
 }
 
+// The file dialog's size, type and date columns as wide as what they show, the names taking
+// the rest: at its own first widths they are cut ("676...tes"). A native dialog has no such view.
+void MakeColumnsReadable(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>();
+  if (view == nullptr) return;
+  dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 460));
+  QHeaderView* header = view->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
 QStringList LocalFiles(const QMimeData& data) {
   QStringList paths;
   if (!data.hasUrls()) return paths;
@@ -98,6 +113,7 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
           &QWidget::setWindowModified);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TEditWindow::FileChangedOnDisk);
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &TEditWindow::ShowCaretPosition);
+  TakeUntitledNumber();
   ShowFileName();
   ShowCaretPosition();
   ShowFormat();
@@ -111,7 +127,7 @@ void TEditWindow::BuildFileMenu() {
   connect(recent_menu_, &QMenu::aboutToShow, this, &TEditWindow::FillRecentMenu);
   menu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TEditWindow::Save);
   menu->addAction(QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), this,
-                  &TEditWindow::SaveAs);
+                  [this] { SaveAs(); });
   menu->addSeparator();
   menu->addAction(QStringLiteral("New &Window"), QKeySequence(QStringLiteral("Ctrl+Shift+N")), this,
                   &TEditWindow::OpenNewWindow);
@@ -157,19 +173,6 @@ void TEditWindow::BuildEditMenu() {
                   &TEditWindow::AskGoToLine);
 }
 
-void TEditWindow::BuildAddinMenu(TIVCSClient& client) {
-  addin_menu_ = menuBar()->addMenu(FromShortText(client.MenuText()));
-  const std::int16_t total = client.VerbTotal();
-  for (std::int16_t index = 0; index < total; ++index) {
-    QAction* action = addin_menu_->addAction(FromShortText(client.VerbText(index)));
-    action->setEnabled((client.VerbFlags(index) & kVerbEnabled) != 0);
-    // The host's own keys for the add-in's items, Ctrl+Alt+1 to 9 in menu order; the captions
-    // stay the add-in's.
-    if (index < 9) action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+%1").arg(index + 1)));
-    connect(action, &QAction::triggered, this, [this, index] { RunVerb(index); });
-  }
-}
-
 void TEditWindow::BuildHelpMenu() {
   QMenu* menu = menuBar()->addMenu(QStringLiteral("&Help"));
   menu->addAction(QStringLiteral("&About..."), this, &TEditWindow::ShowAbout);
@@ -202,11 +205,15 @@ void TEditWindow::BuildFindBar() {
   addAction(close);
   connect(close, &QAction::triggered, find_bar_, &FindBar::Close);
   connect(find_tool_bar_, &QToolBar::visibilityChanged, close, &QAction::setEnabled);
-}
-
-void TEditWindow::RunVerb(std::int16_t index) {
-  if (addin_ == nullptr || !addin_->Loaded()) return;
-  addin_->Client()->RunVerb(index);
+  // F3 and Shift+F3 work with the bar closed: what the bar would say goes to the status bar.
+  connect(find_bar_, &FindBar::Said, this, [this](const QString& message) {
+    if (!find_tool_bar_->isHidden()) return;
+    if (message.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(message);
+    }
+  });
 }
 
 bool TEditWindow::OpenFile(const QString& path, QString& error) {
@@ -233,12 +240,12 @@ bool TEditWindow::OpenFile(const QString& path, QString& error) {
   mixed_line_ends_ = !source.other_line_ends.empty();
   encoding_ = source.encoding;
   bom_ = source.bom;
-  // The text would survive an edit, but what holds zero bytes is rarely meant to be edited.
+  // The text would survive an edit, but what holds NUL bytes is rarely meant to be edited.
   editor_->setReadOnly(binary);
   file_read_only_ = WriteProtected(file_path_);
   statusBar()->clearMessage();  // it spoke of the file shown before
   if (binary) {
-    ShowNotice(QStringLiteral("%1 holds zero bytes, as a binary file does: it is open read-only.")
+    ShowNotice(QStringLiteral("%1 holds NUL bytes, as a binary file does: it is open read-only.")
                    .arg(DocumentName()),
                false);
   } else {
@@ -286,6 +293,15 @@ bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_c
   return true;
 }
 
+QByteArray TEditWindow::FileBytes() const {
+  SourceText source = DocumentSource();
+  // As SaveFile writes it: what the old code page cannot hold is kept, in UTF-8.
+  if (source.encoding == SourceEncoding::Windows1252 && !FitsAnsi(source.text)) {
+    source.encoding = SourceEncoding::Utf8;
+  }
+  return EncodeSource(std::move(source));
+}
+
 QByteArray TEditWindow::PrintedText() const {
   SourceText source = DocumentSource();
   source.encoding = SourceEncoding::Utf8;
@@ -316,14 +332,19 @@ void TEditWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TEditWindow::NewDocument() {
-  if (!ChangesMayGo()) return;
-  StartFileAt(QString());
+  // As other editors do, a new document comes beside the one shown, never in its place; a window
+  // already holding an untouched new document is that new document.
+  const bool untouched =
+      file_path_.isEmpty() && !editor_->document()->isModified() && editor_->document()->isEmpty();
+  if (untouched) return;
+  OpenNewWindow();
 }
 
 void TEditWindow::StartFileAt(const QString& path) {
   editor_->Load(QString(), {});
   editor_->setReadOnly(false);
   file_path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  if (file_path_.isEmpty()) TakeUntitledNumber();
   file_read_only_ = false;
   statusBar()->clearMessage();
   disk_ = DiskIdentity{};
@@ -338,10 +359,12 @@ void TEditWindow::StartFileAt(const QString& path) {
 }
 
 void TEditWindow::OpenDocument() {
-  if (!ChangesMayGo()) return;
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Unit"),
-                                                    QFileInfo(file_path_).path(), kUnitFilter);
-  if (path.isEmpty()) return;
+  QFileDialog dialog(this, QStringLiteral("Open Unit"), QFileInfo(file_path_).path(), kUnitFilter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  MakeColumnsReadable(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().constFirst();
+  if (ShowIfOpen(path) || !ChangesMayGo()) return;
   QString error;
   if (!OpenChosenFile(path, error)) ShowError(error);
 }
@@ -369,7 +392,7 @@ void TEditWindow::OpenRecent(const QString& path) {
                   .arg(Shown(path)));
     return;
   }
-  if (!ChangesMayGo()) return;
+  if (ShowIfOpen(path) || !ChangesMayGo()) return;
   QString error;
   if (!OpenChosenFile(path, error)) ShowError(error);
 }
@@ -381,12 +404,21 @@ bool TEditWindow::OpenChosenFile(const QString& path, QString& error) {
 }
 
 bool TEditWindow::Save() {
-  if (file_path_.isEmpty() || file_read_only_) return SaveAs();
+  if (file_path_.isEmpty()) return SaveAs();
+  if (file_read_only_) {
+    return SaveAs(
+        QStringLiteral("%1 is read-only: save it under another name").arg(DocumentName()));
+  }
   return SaveTo(file_path_);
 }
 
-bool TEditWindow::SaveAs() {
-  QFileDialog dialog(this, QStringLiteral("Save Unit As"), file_path_);
+bool TEditWindow::SaveAs(const QString& why) {
+  // The title says why the dialog came when the user asked only to save.
+  const QString title =
+      why.isEmpty() ? QStringLiteral("Save Unit As") : QStringLiteral("Save Unit As: %1").arg(why);
+  if (!why.isEmpty()) statusBar()->showMessage(why + QLatin1Char('.'));
+  QFileDialog dialog(this, title, file_path_);
+  MakeColumnsReadable(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({kPascalFilter, kAllFilesFilter});
   // A name without an extension is a unit's name when the units' filter is chosen.
@@ -399,6 +431,15 @@ bool TEditWindow::SaveAs() {
 }
 
 bool TEditWindow::SaveTo(const QString& path) {
+  // Root may write a file no one may write, but its owner marked it as not to be changed.
+  if (QFileInfo(path).isFile() && WriteProtected(path)) {
+    const auto answer = QMessageBox::warning(
+        this, kProgramName,
+        QStringLiteral("%1 is write-protected: no one may write it. Save over it anyway?")
+            .arg(Shown(path)),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Save) return false;
+  }
   if (IsSameDiskFile(path, file_path_, disk_) &&
       CheckDiskFile(path, disk_, false) == DiskState::Changed) {
     const auto answer = QMessageBox::warning(
@@ -452,17 +493,15 @@ void TEditWindow::ShowError(const QString& message) {
   QMessageBox::warning(this, kProgramName, message);
 }
 
-QString TEditWindow::DocumentName() const {
-  return file_path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file_path_).fileName();
-}
-
 void TEditWindow::ShowFileName() {
-  const QString mark = file_read_only_ ? QStringLiteral(" [read-only]") : QString();
+  // Write-protected on disk, or open read-only here: the user may not change what is shown.
+  const bool read_only = file_read_only_ || editor_->isReadOnly();
+  const QString mark = read_only ? QStringLiteral(" [read-only]") : QString();
   setWindowTitle(QStringLiteral("%1%2[*] - %3").arg(DocumentName(), mark, kProgramName));
   setWindowModified(editor_->document()->isModified());
   // A screen reader names the text area by its document, as the title does.
   editor_->setAccessibleName(DocumentName());
-  read_only_label_->setVisible(file_read_only_);
+  read_only_label_->setVisible(read_only);
 }
 
 void TEditWindow::ShowCaretPosition() {
@@ -482,10 +521,19 @@ void TEditWindow::GoToLine(int line) {
 void TEditWindow::AskGoToLine() {
   bool ok = false;
   const int lines = editor_->document()->blockCount();
-  const int line = QInputDialog::getInt(this, QStringLiteral("Go to Line"),
-                                        QStringLiteral("&Line (1 to %1):").arg(lines),
-                                        editor_->textCursor().blockNumber() + 1, 1, lines, 1, &ok);
-  if (ok) GoToLine(line);
+  // Bounded only above by what a number holds: a spin box bounded to the lines drops the digit
+  // that passes them, and 99 in a 28-line unit would go to line 9.
+  const int line = QInputDialog::getInt(
+      this, QStringLiteral("Go to Line"), QStringLiteral("&Line (1 to %1):").arg(lines),
+      editor_->textCursor().blockNumber() + 1, 1, std::numeric_limits<int>::max(), 1, &ok);
+  if (!ok) return;
+  GoToLine(line);
+  if (line > lines) {
+    statusBar()->showMessage(
+        QStringLiteral("Line %1 is past the end; the caret is on line %2, the last.")
+            .arg(line)
+            .arg(lines));
+  }
 }
 
 bool TEditWindow::AcceptsDrop(QDropEvent* event) const {

@@ -16,6 +16,15 @@
 #include "host/files/source_file.h"
 
 class QDropEvent;
+
+namespace quorvel {
+// What came of an add-in verb.
+struct VerbOutcome {
+  QString failure;             // the add-in has no such verb, or its text did not land; or empty
+  bool said_by_addin = false;  // the add-in has put the failure on standard error itself
+};
+}  // namespace quorvel
+
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -32,11 +41,13 @@ class TEditWindow final : public QMainWindow {
   // The add-in's menu, built from its client; null without an add-in.
   QMenu* AddinMenu() const { return addin_menu_; }
 
-  // Picks the add-in's verb as its menu item does; does nothing without an add-in.
-  void RunVerb(std::int16_t index);
+  // Picks the add-in's verb as its menu item does; does nothing without an add-in. The verb
+  // itself says nothing back, so the outcome is read from the clipboard and the document: text
+  // offered on the clipboard that did not change the document is a failure.
+  quorvel::VerbOutcome RunVerb(std::int16_t index);
 
   // Replaces the document with the file's text; on failure the document stays as it was. A file
-  // holding zero bytes, like a binary file, opens read-only, with a notice that says so.
+  // holding NUL bytes, like a binary file, opens read-only, with a notice that says so.
   bool OpenFile(const QString& path, QString& error);
   // OpenFile for a file the user picked (Open, a drop, the recent files, the command line):
   // on success it goes to the top of the recent files.
@@ -53,6 +64,8 @@ class TEditWindow final : public QMainWindow {
   // that file. Onto the file the document came from, after another program changed it, it saves
   // only when told to overwrite that change.
   bool SaveFile(const QString& path, QString& error, bool overwrite_changed = false);
+  // The document's bytes as SaveFile writes them.
+  QByteArray FileBytes() const;
   // The document as it would be saved, with its line ends, in UTF-8 without a BOM.
   QByteArray PrintedText() const;
   const QString& FilePath() const { return file_path_; }
@@ -71,6 +84,9 @@ class TEditWindow final : public QMainWindow {
   void BuildFileMenu();
   void BuildEditMenu();
   void BuildAddinMenu(TIVCSClient& client);
+  // Runs the verb for its menu item: a failure goes to the status bar, and to standard error
+  // unless the add-in said it there.
+  void ReportVerb(std::int16_t index);
   void BuildHelpMenu();
   void BuildStatusBar();
   void BuildFindBar();
@@ -85,7 +101,8 @@ class TEditWindow final : public QMainWindow {
   bool AcceptsDrop(QDropEvent* event) const;
   void AskGoToLine();
   bool Save();
-  bool SaveAs();
+  // why, when given, says in the dialog's title why it came (Save on a read-only file).
+  bool SaveAs(const QString& why = QString());
   // Saves to path from the menu: asks first before saving over a change made on disk.
   bool SaveTo(const QString& path);
   void OpenNewWindow();
@@ -94,7 +111,14 @@ class TEditWindow final : public QMainWindow {
   bool ChangesMayGo();
   void ShowError(const QString& message);
 
-  QString DocumentName() const;  // the file's name, "Untitled" for a new document
+  // The file's name; for a new document "Untitled", or "Untitled 2" and on while others are.
+  QString DocumentName() const;
+  // Gives this new document the lowest number no other window's new document has.
+  void TakeUntitledNumber();
+  // The editor window that holds the file path names, by whichever name; null when none does.
+  static TEditWindow* WindowHolding(const QString& path);
+  // Brings forward the window that holds the file, with a word; false when none does.
+  static bool ShowIfOpen(const QString& path);
   void ShowFileName();
   void ShowCaretPosition();
   void ShowFormat();
@@ -129,6 +153,7 @@ class TEditWindow final : public QMainWindow {
   quorvel::SourceEncoding encoding_ = quorvel::SourceEncoding::Utf8;
   bool bom_ = false;
   bool file_read_only_ = false;
+  int untitled_number_ = 1;  // for the name of a new document
 };
 
 namespace quorvel {

@@ -130,6 +130,11 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent) : QWidget(parent), edi
   connect(next, &QPushButton::clicked, this, &FindBar::FindNext);
   connect(close, &QPushButton::clicked, this, &FindBar::Close);
   connect(find_edit_, &QLineEdit::returnPressed, this, &FindBar::FindNext);
+  find_edit_->installEventFilter(this);
+  replace_edit_->installEventFilter(this);
+  for (QLineEdit* edit : {find_edit_, replace_edit_}) {
+    connect(edit, &QLineEdit::textEdited, this, [this] { replaced_all_ = false; });
+  }
 
   auto* replace_label = new QLabel(QStringLiteral("Replace wi&th:"), this);
   replace_label->setBuddy(replace_edit_);
@@ -206,6 +211,23 @@ void FindBar::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (watched == find_edit_ && enter && key->modifiers().testFlag(Qt::ShiftModifier)) {
+    FindPrevious();
+    return true;
+  }
+  if (replaced_all_ && key->matches(QKeySequence::Undo)) {
+    replaced_all_ = false;
+    editor_->undo();
+    Say(QStringLiteral("Replace All undone."));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 FindQuery FindBar::Query() const {
@@ -287,6 +309,7 @@ int FindBar::ReplaceAll() {
   if (!pattern || !EditableOrSay()) return 0;
   const int count = ReplaceAllMatches(*editor_->document(), *pattern, replace_edit_->text(),
                                       regular_expression_->isChecked());
+  replaced_all_ = count > 0;
   Say(count == 0 ? QStringLiteral("Not found: %1").arg(find_edit_->text())
                  : QStringLiteral("Replaced %1.")
                        .arg(count == 1 ? QStringLiteral("1 match")
@@ -297,6 +320,7 @@ int FindBar::ReplaceAll() {
 void FindBar::Say(const QString& message) {
   message_->setText(message);
   message_->setVisible(!message.isEmpty());
+  emit Said(message);
 }
 
 void FindBar::ShowReplaceRow(bool shown) {

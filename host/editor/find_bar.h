@@ -69,9 +69,14 @@ class FindBar final : public QWidget {
 
  signals:
   void Closed();
+  // Each time the bar's message changes, also while the bar is hidden (F3 with the bar closed).
+  void Said(const QString& message);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Shift+Enter in the find edit finds backward; Undo in either edit right after Replace All
+  // takes the replacements back.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   FindQuery Query() const;
@@ -89,6 +94,7 @@ class FindBar final : public QWidget {
   QCheckBox* regular_expression_ = nullptr;
   std::array<QWidget*, 4> replace_row_{};
   QLabel* message_ = nullptr;
+  bool replaced_all_ = false;  // Replace All was the last thing done from the bar
 };
 
 }  // namespace quorvel

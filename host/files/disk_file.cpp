@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "host/files/kernel_names.h"
+
 namespace quorvel {
 namespace {
 
@@ -271,6 +273,8 @@ bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& writ
     reason = QStringLiteral("the name holds a zero character");
     return false;
   }
+  reason = KernelNameReason(path);
+  if (!reason.isEmpty()) return false;
   QByteArray target = QFile::encodeName(path);
   struct stat status {};
   if (::lstat(target.constData(), &status) != 0) {

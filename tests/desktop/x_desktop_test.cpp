@@ -21,15 +21,18 @@ const QString kPublishedPasted =
 const QString kStoragePasted = QString::fromLatin1(kStorageFieldPasted);
 
 // Another program takes the clipboard every 10 ms during thousands of paste verbs in one
-// batch run: not one character of its text reaches the unit, and every verb whose text is
-// missing said so.
+// batch run: not one character of its text reaches the unit, and a verb whose text is missing
+// says so and stops the script with status 2 before anything else is done with the unit.
 TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
   constexpr int kVerbs = 4'000;
+  constexpr int kVerbsPerPrint = 500;
   QByteArray script =
       "set ClassName \"TGauge\"\nset PropertyName \"Color\"\nset DataType \"TColor\"\n"
       "check WriteMethod\n";
-  for (int verb = 0; verb < kVerbs; ++verb) script += verb % 2 == 0 ? "verb 1\n" : "verb 2\n";
-  script += "print editor\n";
+  for (int verb = 1; verb <= kVerbs; ++verb) {
+    script += verb % 2 == 0 ? "verb 1\n" : "verb 2\n";
+    if (verb % kVerbsPerPrint == 0) script += "print editor\n";
+  }
   QFile file(Path("script.txt"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(script);
@@ -50,32 +53,27 @@ TEST_F(XDesktop, AnotherProgramTakingTheClipboardNeverGetsItsTextIntoTheUnit) {
                  environment_, QString(), 110'000);
   rival.Process().waitForReadyRead(10'000);
   const int claims = static_cast<int>(rival.Process().readAllStandardOutput().count('\n'));
-  ASSERT_EQ(host.status, 0) << host.err;
+  ASSERT_TRUE(host.status == 0 || host.status == 2) << host.status << host.err;
 
-  const QString unit = QString::fromStdString(host.out);
-  EXPECT_FALSE(unit.contains(QStringLiteral("FOREIGN")));
-  const qsizetype published = unit.count(kPublishedPasted);
-  const qsizetype storage = unit.count(kStoragePasted);
-  // Nothing but whole generated lines: each is one verb's text.
-  EXPECT_EQ(unit.size(), published * kPublishedPasted.size() + storage * kStoragePasted.size());
+  // Every state of the unit printed: nothing but whole generated lines, each one verb's text.
+  const QString printed = QString::fromStdString(host.out);
+  EXPECT_FALSE(printed.contains(QStringLiteral("FOREIGN")));
+  const qsizetype published = printed.count(kPublishedPasted);
+  const qsizetype storage = printed.count(kStoragePasted);
+  EXPECT_EQ(printed.size(), published * kPublishedPasted.size() + storage * kStoragePasted.size());
 
-  qsizetype said_published = 0;
-  qsizetype said_storage = 0;
-  for (const QByteArray& line : QByteArray::fromStdString(host.err).split('\n')) {
-    if (line ==
-        "quorvel: Paste Published: nothing was pasted: another program kept the "
-        "clipboard.") {
-      ++said_published;
-    } else if (line ==
-               "quorvel: Paste Private: nothing was pasted: another program kept the "
-               "clipboard.") {
-      ++said_storage;
-    }
+  const QStringList said = QString::fromStdString(host.err).split('\n', Qt::SkipEmptyParts);
+  if (host.status == 2) {
+    static const QRegularExpression kMissed(QStringLiteral(
+        "^line [0-9]+: Paste (Published|Private): nothing was pasted: another program kept "
+        "the clipboard$"));
+    ASSERT_GE(said.size(), 2) << host.err;
+    EXPECT_TRUE(kMissed.match(said.last()).hasMatch()) << said.last().toStdString();
+    EXPECT_TRUE(said.at(said.size() - 2).startsWith(QStringLiteral("quorvel: Paste "))) << host.err;
+  } else {
+    EXPECT_EQ(host.err.find("nothing was pasted"), std::string::npos) << host.err;
   }
-  EXPECT_EQ(said_published, kVerbs / 2 - published);
-  EXPECT_EQ(said_storage, kVerbs / 2 - storage);
   RecordProperty("foreign_claims", claims);
-  RecordProperty("verbs_not_pasted", static_cast<int>(said_published + said_storage));
   EXPECT_GE(claims, 5) << "the other program hardly ran";
 }
 
@@ -201,7 +199,9 @@ TEST_F(XDesktop, ThePropertyDialogIsTheDialogOfTheEditorThatOpenedIt) {
 
 // The editor's own keys under openbox, pressed as a user presses them: the add-in's items by
 // Ctrl+Alt+digit (the window manager takes none of them), Ctrl+G to a line, Ctrl+R with the
-// replace row's mnemonics for Replace All, Ctrl+S.
+// replace row's mnemonics for Replace All, Ctrl+S. And the keys that must do nothing: a verb's
+// key while the dialog is up types nothing into its edit, Alt with a letter that is no mnemonic
+// types nothing into the unit.
 TEST_F(XDesktop, TheEditorsKeysReachTheAddinGoToALineAndReplace) {
   const QString unit_path = Path("gauges.pas");
   ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), unit_path));
@@ -211,8 +211,12 @@ TEST_F(XDesktop, TheEditorsKeysReachTheAddinGoToALineAndReplace) {
   ASSERT_FALSE(ActiveEditorWindow().isEmpty()) << "the editor window did not appear";
 
   ASSERT_TRUE(Keys({QStringLiteral("ctrl+alt+1")}));
-  ASSERT_FALSE(WaitForWindow(QStringLiteral("^Quorvel$")).isEmpty())
-      << "Ctrl+Alt+1 did not open the property dialog";
+  const QString dialog = WaitForWindow(QStringLiteral("^Quorvel$"));
+  ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+Alt+1 did not open the property dialog";
+  ASSERT_TRUE(WaitForActive(dialog)) << "the property dialog did not get the keyboard";
+  // Read Method, Write Method, Class Name, then Property Name: the paste below shows its text.
+  ASSERT_TRUE(Keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                    QStringLiteral("ctrl+alt+1"), QStringLiteral("ctrl+alt+3")}));
   ASSERT_TRUE(Keys({QStringLiteral("Return")}));
   ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Quorvel$")); }));
 
@@ -223,6 +227,7 @@ TEST_F(XDesktop, TheEditorsKeysReachTheAddinGoToALineAndReplace) {
   ASSERT_EQ(XDoTool({QStringLiteral("type"), QString::number(kLineAfterPrivate)}).status, 0);
   ASSERT_TRUE(Keys({QStringLiteral("Return")}));
   ASSERT_TRUE(WaitFor([&] { return !Visible(QStringLiteral("^Go to Line$")); }));
+  ASSERT_TRUE(Keys({QStringLiteral("alt+q"), QStringLiteral("alt+j")}));  // no menu has them
   ASSERT_TRUE(Keys({QStringLiteral("ctrl+alt+3")}));  // Paste Private, of an empty description
   ASSERT_TRUE(WaitFor([&] { return Visible(QStringLiteral("^gauges\\.pas\\* - Quorvel Host$")); }))
       << "Ctrl+Alt+3 pasted nothing";
@@ -248,6 +253,31 @@ TEST_F(XDesktop, TheEditorsKeysReachTheAddinGoToALineAndReplace) {
     return saved == expected;
   });
   EXPECT_EQ(saved.toStdString(), expected.toStdString());
+
+  // Ctrl+Z, the focus still in the replace field, takes the whole Replace All back.
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+s")}));
+  QByteArray undone = QByteArray(expected).replace("TMeter", "TGauge");
+  WaitFor([&] {
+    QFile file(unit_path);
+    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return saved == undone;
+  });
+  EXPECT_EQ(saved.toStdString(), undone.toStdString());
+
+  // Shift+Enter in the find field finds backward: from the end, the last TGauge, where Enter
+  // would go round to the first. Typing then replaces what was found.
+  ASSERT_TRUE(Keys({QStringLiteral("Escape"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+f"),
+                    QStringLiteral("shift+Return"), QStringLiteral("Escape")}));
+  ASSERT_EQ(XDoTool({QStringLiteral("type"), QStringLiteral("X")}).status, 0);
+  ASSERT_TRUE(Keys({QStringLiteral("ctrl+s")}));
+  QByteArray found_backward = undone;
+  found_backward.replace(found_backward.lastIndexOf("TGauge"), 6, "X");
+  WaitFor([&] {
+    QFile file(unit_path);
+    saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return saved == found_backward;
+  });
+  EXPECT_EQ(saved.toStdString(), found_backward.toStdString());
 
   ASSERT_TRUE(Keys({QStringLiteral("ctrl+q")}));
   ASSERT_TRUE(host.Process().waitForFinished(30'000));

@@ -286,6 +286,19 @@ TEST_F(PropertyDialog, TheFocusIsMarkedFromTheFirstShowing) {
   EXPECT_EQ(first_focus, QStringLiteral("ReadMethod"));
   ASSERT_FALSE(focused.isNull());
   EXPECT_NE(focused, unfocused) << "Read Method looks the same with the focus and without";
+
+  // A mouse press took the mark away; the next showing keeps the focus where it was left, on
+  // Write Method, and marks it again.
+  dialog_->setAttribute(Qt::WA_KeyboardFocusChange, false);
+  QString second_focus;
+  RunModal(*dialog_, [&] {
+    second_focus = FocusName();
+    focused = Box("WriteMethod")->grab().toImage();
+    Box("ReadMethod")->setFocus(Qt::OtherFocusReason);
+    unfocused = Box("WriteMethod")->grab().toImage();
+  });
+  EXPECT_EQ(second_focus, QStringLiteral("WriteMethod"));
+  EXPECT_NE(focused, unfocused) << "Write Method looks the same with the focus and without";
 }
 
 // While shown, the dialog belongs, for the window manager, to the window that was active when

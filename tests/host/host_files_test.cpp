@@ -43,7 +43,7 @@ std::string EveryCodePage1252Character() {
 }
 
 constexpr char kReadOnly[] =
-    "quorvel-host: unit.pas holds zero bytes, as a binary file does: it is open read-only.\n";
+    "quorvel-host: unit.pas holds NUL bytes, as a binary file does: it is open read-only.\n";
 
 struct FileKindCase {
   const char* name;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // quorvel-host as a user starts it: a separate process, its output read back whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <string>
@@ -14,7 +16,13 @@
 namespace quorvel {
 namespace {
 
-using HostProcess = HostProgram;
+class HostProcess : public HostProgram {
+ protected:
+  ino_t Inode(const char* name) const {
+    struct stat status {};
+    return ::stat(QFile::encodeName(Path(name)).constData(), &status) == 0 ? status.st_ino : 0;
+  }
+};
 
 // --- Scripts that run to the end --------------------------------------------------------------
 
@@ -127,9 +135,6 @@ const ScriptCase kScripts[] = {
     // A new document has CR LF line ends; the dialog starts empty.
     {"NewDocumentAndEmptyDescription", nullptr, "verb 1\nverb 2\nprint editor\n",
      "   Property  :  Read F Write F;\r\n   F : ;\r\n"},
-    {"VerbsOutOfRangeTouchNothing", nullptr,
-     "verb 2\nverb -1\nverb 5\nverb 32767\nverb -32768\nprint clipboard\nprint editor\n",
-     "   F : ;\r\n   F : ;\r\n"},
     {"BoxesCanBeCleared", nullptr,
      "set PropertyName \"Width\"\nset DataType \"Integer\"\ncheck ReadMethod\n"
      "uncheck ReadMethod\nverb 3\nverb 1\nprint editor\n",
@@ -155,6 +160,9 @@ const ScriptCase kScripts[] = {
      "{ Gr\xC3\xB6\xC3\x9F"
      "e }\n"},
     {"CodePageUnitPrintedAsUtf8", "{ caf\xE9 }\r\n", "print editor\n", "{ caf\xC3\xA9 }\r\n"},
+    // Saved "to" standard output, the unit's own bytes go there.
+    {"SavedToStandardOutput", "{ caf\xE9 }\r\n", "verb 2\nsave \"/dev/stdout\"\n",
+     "   F : ;\r\n{ caf\xE9 }\r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Scripts, HostScript, testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -308,6 +316,27 @@ const BadLineCase kBadLines[] = {
     {"VerbOutOfRange", "verb 65536\n", "",
      "line 1: verb number 65536 is out of range "
      "(-32768 to 32767)\n"},
+    {"VerbPastTheLast", "verb 2\nprint clipboard\nverb 5\nprint editor\n", "   F : ;\r\n",
+     "line 3: the add-in has no verb 5 (its verbs are 0 to 4)\n"},
+    {"VerbBelowZero", "verb -1\n", "",
+     "line 1: the add-in has no verb -1 (its verbs are 0 to 4)\n"},
+    {"VerbLowest", "verb -32768\n", "",
+     "line 1: the add-in has no verb -32768 (its verbs are 0 to 4)\n"},
+    // What a message quotes is cut and escaped: one readable line, whatever the script held.
+    {"LongCaretTextIsCut",
+     "caret after \"0123456789012345678901234567890123456789012345678901234567890123456789\"\n", "",
+     "line 1: caret text \"012345678901234567890123456789012345678901234567890123456789\"... "
+     "(70 characters) is not in the editor\n"},
+    {"LongCommandIsCut",
+     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n", "",
+     "line 1: unknown command \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"... "
+     "(80 characters)\n"},
+    {"ControlCharactersInAName", "save \"no\\nsuch\x1B[2J/unit.pas\"\n", "",
+     "line 1: Cannot save no\\nsuch\\x1b[2J/unit.pas: No such file or directory.\n"},
+    {"SaveOnProc", "save \"/proc/version\"\n", "",
+     "line 1: Cannot save /proc/version: /proc shows the kernel's state and holds no files.\n"},
+    {"SaveOnStandardInput", "save \"/dev/stdin\"\n", "",
+     "line 1: Cannot save /dev/stdin: it names standard input of this program, not a file.\n"},
     {"TextTheDialogRefuses", "set PropertyName \"Color\"\nset DataType \"\xD0\xA6\xD0\xB2\"\n", "",
      "line 2: the DataType edit refuses \"\xD0\xA6\xD0\xB2\": the add-in's text holds only "
      "characters of code page 1252\n"},
@@ -317,6 +346,73 @@ const BadLineCase kBadLines[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Scripts, HostBadLine, testing::ValuesIn(kBadLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Verbs whose text cannot land ------------------------------------------------------------
+
+// A unit holding NUL bytes opens read-only: a paste verb there fails its line, and the script
+// stops before it saves a unit without the paste.
+TEST_F(HostProcess, PasteIntoAReadOnlyUnitFailsTheLine) {
+  const std::string unit("Unit A;\0\r\n", 10);
+  const FinishedCommand run =
+      Play("set PropertyName \"Color\"\nverb 2\nsave \"saved.pas\"\n", &unit);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "quorvel-host: unit.pas holds NUL bytes, as a binary file does: it is open read-only.\n"
+            "line 2: Paste Private: nothing was pasted: unit.pas is open read-only\n");
+  EXPECT_EQ(Read("saved.pas"), "(no file)");
+}
+
+// --- Standard streams closed at the start -----------------------------------------------------
+
+struct ClosedStreamCase {
+  const char* name;
+  const char* redirection;  // for the shell that starts the host
+  const char* script;
+  int status;
+  const char* err;
+};
+
+class HostClosedStream : public HostProcess,
+                         public testing::WithParamInterface<ClosedStreamCase> {};
+
+// Qt's own descriptors must not take the closed numbers: pause would wait on one of them for
+// ever, and print would write into one.
+TEST_P(HostClosedStream, IsNeitherReadNorWrittenThroughAnotherDescriptor) {
+  const ClosedStreamCase& c = GetParam();
+  Write("script.txt", c.script);
+  Write("unit.pas", "Unit A;\n");
+  const FinishedCommand run =
+      RunShell(QStringLiteral("exec \"$0\" --batch script.txt unit.pas %1").arg(c.redirection));
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.err, c.err);
+}
+
+const ClosedStreamCase kClosedStreams[] = {
+    {"InputReadsAsEmpty", "<&-", "pause\nsave \"saved.pas\"\n", 0, ""},
+    {"OutputCannotBeWritten", ">&-", "print editor\n", 2,
+     "line 1: cannot write the output: standard output was closed at the start\n"},
+    {"ErrorGoesNowhere", "2>&-", "verb 9\n", 2, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Streams, HostClosedStream, testing::ValuesIn(kClosedStreams),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Saved to /dev/stdout when the shell sent the output to a file: the bytes go into that file
+// through the descriptor, which stays the same file; nothing is renamed over it.
+TEST_F(HostProcess, SaveToStandardOutputWritesThroughTheDescriptor) {
+  Write("script.txt", "print editor\nsave \"/dev/stdout\"\n");
+  Write("unit.pas", "Unit A;\r\n");
+  Write("out.txt", "");
+  const ino_t before = Inode("out.txt");
+  const FinishedCommand run =
+      RunShell(QStringLiteral("exec \"$0\" --batch script.txt unit.pas >out.txt"));
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read("out.txt"), "Unit A;\r\nUnit A;\r\n");
+  EXPECT_EQ(Inode("out.txt"), before) << "renamed over";
+}
 
 // --- Nothing to play with: status 1 and a clear message, no crash ----------------------------
 
@@ -374,6 +470,10 @@ const StartCase kStarts[] = {
     {"TwoUnits",
      {kBatch, kScript, QStringLiteral("a.pas"), QStringLiteral("b.pas")},
      "quorvel-host: give at most one FILE (see --help)\n"},
+    // A mistyped option is said first, display or not.
+    {"UnknownOptionWithoutDisplay",
+     {QStringLiteral("--bogus")},
+     "quorvel-host: Unknown option 'bogus'. (see --help)\n"},
     {"EditorWithoutDisplay",
      {},
      "quorvel-host needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"

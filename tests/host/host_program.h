@@ -56,6 +56,12 @@ class HostProgram : public testing::Test {
     return Finish(host);
   }
   FinishedCommand Run(const QStringList& arguments) const { return Run(arguments, Environment()); }
+  // Runs the host through a shell command in the folder; the shell's $0 is the host's path.
+  FinishedCommand RunShell(const QString& command) const {
+    return RunCommand(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), command, QStringLiteral(QUORVEL_HOST_PATH)},
+                      Environment(), folder_.path(), 90'000);
+  }
 
   // Plays script on unit.pas, which holds unit (none: the script runs on a new document).
   FinishedCommand Play(const std::string& script, const std::string* unit = nullptr) const {

@@ -164,5 +164,29 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
   }
 }
 
+// What a message quotes stays one readable line: escaped, and cut after 60 characters without
+// splitting a character that takes two UTF-16 units.
+TEST(BatchScript, MessagesQuoteTextOnOneShortLine) {
+  const QString sixty(60, QLatin1Char('a'));
+  const QString emoji = QStringLiteral("\U0001F600");
+  const struct {
+    const char* name;
+    QString text;
+    std::string quoted;
+  } cases[] = {
+      {"short", QStringLiteral("TGauge"), R"("TGauge")"},
+      {"escapes", QStringLiteral("a\"b\\c\nd\x1B[2J\u2028e"), R"("a\"b\\c\nd\x1b[2J\u2028e")"},
+      {"sixty", sixty, "\"" + sixty.toStdString() + "\""},
+      {"sixty-one", sixty + QLatin1Char('b'), "\"" + sixty.toStdString() + "\"... (61 characters)"},
+      {"a pair at the cut", QString(59, QLatin1Char('a')) + emoji + emoji,
+       "\"" + std::string(59, 'a') + "\"... (63 characters)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuotedForMessage(c.text).toStdString(), c.quoted) << c.name;
+  }
+  EXPECT_EQ(OnOneLine(QStringLiteral("Cannot save a\nb\r\x7F.pas")).toStdString(),
+            R"(Cannot save a\nb\r\x7f.pas)");
+}
+
 }  // namespace
 }  // namespace quorvel

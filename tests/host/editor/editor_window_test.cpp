@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <functional>
 #include <map>
@@ -256,8 +258,42 @@ TEST_F(EditorWindow, NoFileThatOpensStillGivesOneEmptyWindow) {
   const QList<TEditWindow*> windows = OpenEditWindows(&addin_, {folder_.path()}, errors);
   std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
   ASSERT_EQ(windows.size(), 1);
-  EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Untitled[*] - Quorvel Host");
+  // The fixture's window is "Untitled" already.
+  EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Untitled 2[*] - Quorvel Host");
   EXPECT_EQ(errors.size(), 1);
+}
+
+// As in other editors, New puts a new document beside the file shown, never in its place, and
+// each new document has a name of its own while the others are open.
+TEST_F(EditorWindow, NewDocumentsComeBesideTheFileAndAreNumbered) {
+  Open("Unit A;\n");
+  const auto others = [this] {
+    std::vector<std::unique_ptr<TEditWindow>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<TEditWindow*>(widget);
+      if (window == nullptr || window == &window_) continue;
+      window->setAttribute(Qt::WA_DeleteOnClose, false);
+      windows.emplace_back(window);
+    }
+    return windows;
+  };
+  ActionCalled(window_, QStringLiteral("&New"))->trigger();
+  std::vector<std::unique_ptr<TEditWindow>> created = others();
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(window_.windowTitle().toStdString(), "unit1.pas[*] - Quorvel Host");
+  EXPECT_EQ(created[0]->windowTitle().toStdString(), "Untitled[*] - Quorvel Host");
+
+  // New in an untouched new document is that document; New Window makes another.
+  ActionCalled(*created[0], QStringLiteral("&New"))->trigger();
+  ActionCalled(*created[0], QStringLiteral("New &Window"))->trigger();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<TEditWindow*>(widget);
+    if (window == nullptr || window == &window_ || window == created[0].get()) continue;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    created.emplace_back(window);
+  }
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(created[1]->windowTitle().toStdString(), "Untitled 2[*] - Quorvel Host");
 }
 
 // The icon is drawn from the SVG compiled into the program, at every size a desktop asks for.
@@ -391,13 +427,41 @@ TEST_F(EditorWindow, StatusBarNamesTheLineEndsAndTheEncoding) {
   }
 }
 
-TEST_F(EditorWindow, AFileHoldingZeroBytesIsReadOnly) {
+TEST_F(EditorWindow, AFileHoldingNulBytesIsReadOnlyAndAPasteThereSaysWhyNothingLanded) {
   Open(QByteArray("Unit A;\0\r\n", 10));
   EXPECT_TRUE(window_.Editor()->isReadOnly());
   EXPECT_EQ(window_.Notice().toStdString(),
-            "unit1.pas holds zero bytes, as a binary file does: it is open read-only.");
-  window_.RunVerb(2);  // Paste Private
+            "unit1.pas holds NUL bytes, as a binary file does: it is open read-only.");
+  EXPECT_EQ(window_.windowTitle().toStdString(), "unit1.pas [read-only][*] - Quorvel Host");
+  ASSERT_NE(ActionCalled(window_, QStringLiteral("Paste Private")), nullptr);
+  ActionCalled(window_, QStringLiteral("Paste Private"))->trigger();
+  EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(),
+            "Paste Private: nothing was pasted: unit1.pas is open read-only.");
   EXPECT_EQ(SavedUnit(), std::string("Unit A;\0\r\n", 10));
+}
+
+// The verb tells the host nothing; what it did is read from the clipboard and the document.
+TEST_F(EditorWindow, AVerbKnowsWhetherItsTextLanded) {
+  window_.Editor()->setPlainText(QStringLiteral("Unit A;\n"));
+  EXPECT_EQ(window_.RunVerb(2).failure.toStdString(), "");
+  EXPECT_EQ(window_.RunVerb(5).failure.toStdString(),
+            "the add-in has no verb 5 (its verbs are 0 to 4)");
+  EXPECT_EQ(window_.RunVerb(-1).failure.toStdString(),
+            "the add-in has no verb -1 (its verbs are 0 to 4)");
+
+  // Another program that takes the clipboard back at once, each time it changes.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString taken = QStringLiteral("another program's text");
+  const QMetaObject::Connection thief =
+      QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard, &taken] {
+        if (clipboard->text() != taken) clipboard->setText(taken);
+      });
+  const VerbOutcome refused = window_.RunVerb(2);
+  QObject::disconnect(thief);
+  EXPECT_EQ(refused.failure.toStdString(),
+            "Paste Private: nothing was pasted: another program kept the clipboard");
+  EXPECT_TRUE(refused.said_by_addin);
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "   F : ;\nUnit A;\n");
 }
 
 TEST_F(EditorWindow, AChangeOnDiskIsOfferedForReload) {
@@ -510,20 +574,30 @@ TEST_F(EditorWindow, GoesToALineWithinTheDocument) {
     EXPECT_EQ(CaretLabel(window_).toStdString(), c.caret) << c.line;
   }
 
-  // Ctrl+G asks, bounded to the document's lines.
-  bool shown = false;
-  int maximum = 0;
-  AnswerNextDialog<QInputDialog>(
-      [&maximum](QInputDialog& dialog) {
-        maximum = dialog.intMaximum();
-        dialog.setIntValue(2);
-        dialog.accept();
-      },
-      shown);
-  ActionCalled(window_, QStringLiteral("&Go to Line..."))->trigger();
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(maximum, 4);
-  EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 2, Column 1");
+  // Ctrl+G asks; a line past the end, typed digit by digit, goes to the last with a word.
+  const struct {
+    const char* typed;
+    const char* caret;
+    const char* message;
+  } asked[] = {
+      {"2", "Line 2, Column 1", ""},
+      {"99", "Line 4, Column 1", "Line 99 is past the end; the caret is on line 4, the last."}};
+  for (const auto& c : asked) {
+    bool shown = false;
+    AnswerNextDialog<QInputDialog>(
+        [&c](QInputDialog& dialog) {
+          auto* edit = dialog.findChild<QLineEdit*>();
+          edit->selectAll();
+          QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+          dialog.accept();
+        },
+        shown);
+    window_.statusBar()->clearMessage();
+    ActionCalled(window_, QStringLiteral("&Go to Line..."))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CaretLabel(window_).toStdString(), c.caret) << c.typed;
+    EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), c.message) << c.typed;
+  }
 
   // From the command line: the caret on that line of the file, in sight.
   QByteArray long_unit;
@@ -616,11 +690,41 @@ TEST_F(EditorWindow, AReadOnlyFileSaysSoAndIsSavedElsewhere) {
   }
   EXPECT_EQ(status.join(QLatin1Char('|')).toStdString(), "Line 1, Column 1|LF  UTF-8|Read-only");
 
+  // Save asks for a name and says why; its columns show what they hold, not "676...tes".
   QTest::keyClicks(window_.Editor(), QStringLiteral("x"));
   bool asked = false;
-  AnswerNextDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); }, asked);
+  QString title;
+  bool columns_readable = false;
+  QString protected_question;
+  AnswerNextDialog<QFileDialog>(
+      [&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        const QTreeView* view = dialog.findChild<QTreeView*>();
+        columns_readable =
+            view != nullptr && QTest::qWaitFor([view] {
+              if (view->model() == nullptr || view->model()->rowCount(view->rootIndex()) == 0) {
+                return false;
+              }
+              for (int column = 1; column < 4; ++column) {
+                const QAbstractItemView* items = view;  // where the hint is public
+                if (view->columnWidth(column) < items->sizeHintForColumn(column)) return false;
+              }
+              return true;
+            });
+        // The same name, its replacement confirmed: the file is still not written unasked.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(path);
+        AnswerNextMessageBox(QMessageBox::Cancel, protected_question);
+        static_cast<QDialog&>(dialog).accept();  // public in QDialog
+      },
+      asked);
   ActionCalled(window_, QStringLiteral("&Save"))->trigger();
   EXPECT_TRUE(asked);
+  EXPECT_EQ(title.toStdString(),
+            "Save Unit As: unit1.pas is read-only: save it under another name");
+  EXPECT_TRUE(columns_readable);
+  EXPECT_EQ(protected_question, path + QStringLiteral(" is write-protected: no one may write it. "
+                                                      "Save over it anyway?"));
   EXPECT_EQ(ReadUnit().toStdString(), "Unit A;\n");
 
   // Saved under another name, the window shows a file it may write.
@@ -648,22 +752,15 @@ TEST_F(EditorWindow, SaveAsAddsTheUnitsExtension) {
   EXPECT_TRUE(QFile::exists(FilePathOf("my unit.pas")));
 }
 
-// "Saved as UTF-8: ..." spoke of the file saved; it goes when another file or a new one comes.
+// "Saved as UTF-8: ..." spoke of the file saved; it goes when another file comes.
 TEST_F(EditorWindow, AFilesStatusMessageGoesWithIt) {
-  for (const char* next : {"open", "new"}) {
-    Open("a\xE9\r\n");
-    window_.Editor()->moveCursor(QTextCursor::End);
-    window_.Editor()->insertPlainText(QStringLiteral("\u4E00"));
-    SavedUnit();
-    ASSERT_FALSE(window_.statusBar()->currentMessage().isEmpty());
-    window_.Editor()->document()->setModified(false);
-    if (std::string(next) == "open") {
-      Open("b\r\n");
-    } else {
-      ActionCalled(window_, QStringLiteral("&New"))->trigger();
-    }
-    EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), "") << next;
-  }
+  Open("a\xE9\r\n");
+  window_.Editor()->moveCursor(QTextCursor::End);
+  window_.Editor()->insertPlainText(QStringLiteral("\u4E00"));
+  SavedUnit();
+  ASSERT_FALSE(window_.statusBar()->currentMessage().isEmpty());
+  Open("b\r\n");
+  EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), "");
 }
 
 // Kept in the user's settings, newest first, ten at most; one gone from disk leaves the list
@@ -694,6 +791,13 @@ TEST_F(EditorWindow, RecentFilesAreKeptNewestFirst) {
   EXPECT_EQ(recent->actions().at(0)->text(), QStringLiteral("&1 ") + paths[11]);
   EXPECT_EQ(recent->actions().at(9)->text(), QStringLiteral("&0 ") + paths[2]);
 
+  // A file open in another window is shown there, not opened a second time.
+  recent->actions().at(1)->trigger();
+  EXPECT_EQ(window_.FilePath(), QString());
+  EXPECT_EQ(windows[10]->statusBar()->currentMessage().toStdString(),
+            "u11.pas is open in this window.");
+  // Open nowhere, it opens here.
+  owned[10].reset();
   recent->actions().at(1)->trigger();
   EXPECT_EQ(window_.FilePath(), paths[10]);
   EXPECT_EQ(RecentFiles().first(), paths[10]);

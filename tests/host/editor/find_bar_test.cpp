@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -210,6 +211,62 @@ TEST_F(FindBarInWindow, OpensWithTheWordAtTheCaretAndClosesOnEscape) {
   QTest::keyClick(&editor, Qt::Key_Escape);  // from the text too
   EXPECT_FALSE(bar_.isVisible());
   EXPECT_TRUE(editor.hasFocus());
+}
+
+// F3 and Shift+F3 with the bar closed say in the status bar what the bar would have said.
+TEST_F(FindBarInWindow, WithTheBarClosedTheStatusBarSaysWhatWasFound) {
+  Open("one two\ntwo three\n");
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  TEditControl& editor = *window_.Editor();
+  editor.setFocus();
+  bar_.SetQuery({QStringLiteral("three")});
+  ASSERT_FALSE(bar_.isVisible());
+  const struct {
+    FindQuery query;
+    Qt::KeyboardModifiers modifiers;
+    const char* said;
+  } cases[] = {
+      {{QStringLiteral("three")}, Qt::NoModifier, ""},
+      {{QStringLiteral("three")}, Qt::NoModifier, "Passed the end; continued from the start."},
+      {{QStringLiteral("one")}, Qt::ShiftModifier, ""},
+      {{QStringLiteral("one")}, Qt::ShiftModifier, "Passed the start; continued from the end."},
+      {{QStringLiteral("four")}, Qt::NoModifier, "Not found: four"},
+      {{QStringLiteral("(t"), false, false, true},
+       Qt::ShiftModifier,
+       "Bad regular expression: missing closing parenthesis (at 2)."},
+  };
+  for (const auto& c : cases) {
+    bar_.SetQuery(c.query);
+    QTest::keyClick(&editor, Qt::Key_F3, c.modifiers);
+    EXPECT_FALSE(bar_.isVisible());
+    EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), c.said)
+        << c.query.text.toStdString();
+  }
+}
+
+// As in other editors: Shift+Enter in the find edit finds backward; Undo in the bar right after
+// Replace All takes the replacements back, and only then.
+TEST_F(FindBarInWindow, ShiftEnterFindsBackwardAndUndoAfterReplaceAllUndoesIt) {
+  Open("a b a b a\n");
+  bar_.Open(true);
+  bar_.SetQuery({QStringLiteral("a")});
+  QTest::keyClick(bar_.FindEdit(), Qt::Key_Return);
+  QTest::keyClick(bar_.FindEdit(), Qt::Key_Return);
+  EXPECT_EQ(window_.Editor()->textCursor().selectionStart(), 4);
+  QTest::keyClick(bar_.FindEdit(), Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(window_.Editor()->textCursor().selectionStart(), 0);
+
+  QTest::keyClicks(bar_.ReplaceEdit(), QStringLiteral("c"));
+  EXPECT_EQ(bar_.ReplaceAll(), 3);
+  QTest::keyClick(bar_.ReplaceEdit(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "a b a b a\n");
+  EXPECT_EQ(bar_.ReplaceEdit()->text().toStdString(), "c");
+  EXPECT_EQ(bar_.Message().toStdString(), "Replace All undone.");
+  // Once more it is the edit's own undo again.
+  QTest::keyClick(bar_.ReplaceEdit(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "a b a b a\n");
+  EXPECT_EQ(bar_.ReplaceEdit()->text().toStdString(), "");
 }
 
 }  // namespace
