@@ -15,11 +15,13 @@
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QValidator>
 #include <cerrno>
 #include <cstring>
 
 #include "host/batch/batch_script.h"
 #include "host/editor/edit_window.h"
+#include "sdk/addin_interface.h"
 #include "sdk/host_contract.h"
 
 namespace quorvel {
@@ -97,6 +99,18 @@ QString Write(std::FILE* stream, const QByteArray& bytes) {
       .arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
+// What the add-in reads of an edit: ShortText::kCapacity characters, each at most two UTF-16
+// units.
+constexpr qsizetype kHeadTheAddinReads = 2 * static_cast<qsizetype>(ShortText::kCapacity);
+
+// Whether the edit's own check would let the user type rest after what it holds.
+bool RestAccepted(const QLineEdit& edit, QStringView rest) {
+  if (rest.isEmpty() || edit.validator() == nullptr) return true;
+  QString input = rest.toString();
+  int position = static_cast<int>(input.size());
+  return edit.validator()->validate(input, position) != QValidator::Invalid;
+}
+
 class BatchPlayer {
  public:
   BatchPlayer(TEditWindow& window, std::FILE* out) : window_(window), out_(out) {}
@@ -150,9 +164,14 @@ class BatchPlayer {
     QString error = FindControl(name, edit);
     if (!error.isEmpty()) return error;
     // Inserted, not set, so that the edit's own check applies as it does to the user's typing.
+    // The edit gets only the head the add-in reads (255 characters, in at most 510 UTF-16
+    // units): a line edit keeps an undo step and a laid-out glyph for every character, some
+    // 60 bytes each, so a long text would cost far more than the script. The rest is checked
+    // as the edit would check it.
+    const QStringView head = QStringView(text).left(kHeadTheAddinReads);
     edit->clear();
-    edit->insert(text);
-    if (edit->text() == text) return {};
+    edit->insert(head.toString());
+    if (edit->text() == head && RestAccepted(*edit, QStringView(text).mid(head.size()))) return {};
     return QStringLiteral(
                "the %1 edit refuses %2: the add-in's text holds only characters of "
                "code page 1252")

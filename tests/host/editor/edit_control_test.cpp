@@ -181,6 +181,20 @@ TEST_F(EditControl, PositionAfterFindsTextAcrossTheEdgesOfItsSearchWindows) {
   }
 }
 
+// On one long line and with a text longer than the first window, the windows' edges hold too.
+TEST_F(EditControl, PositionAfterFindsTextOnOneLongLineAndLongTexts) {
+  const QString long_text = QString(3000, u'k') + QStringLiteral("\nEnd");
+  for (const int before : {0, 1021, 3071, 70000, 200000}) {
+    const QString padding(before, u'x');
+    ASSERT_TRUE(editor_.Load(padding + QStringLiteral("Ab;") + padding + long_text, {}));
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab;")), before + 3) << before;
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab;x")), before == 0 ? -1 : before + 4)
+        << before;
+    EXPECT_EQ(editor_.PositionAfter(long_text), editor_.Text().size()) << before;
+    EXPECT_EQ(editor_.PositionAfter(long_text + QLatin1Char('.')), -1) << before;
+  }
+}
+
 // The stand-in the widget shows for U+2028 is not in the text, so it is never found.
 TEST_F(EditControl, PositionAfterNeverFindsAStandIn) {
   ASSERT_TRUE(editor_.Load(QStringLiteral("a\u2028b"), {}));
