@@ -103,12 +103,17 @@ QString Write(std::FILE* stream, const QByteArray& bytes) {
 // units.
 constexpr qsizetype kHeadTheAddinReads = 2 * static_cast<qsizetype>(ShortText::kCapacity);
 
-// Whether the edit's own check would let the user type rest after what it holds.
+// Whether the edit's own check, which judges each character alone, would let the user type
+// rest after what it holds. Checked a piece at a time, so that rest is never copied whole.
 bool RestAccepted(const QLineEdit& edit, QStringView rest) {
-  if (rest.isEmpty() || edit.validator() == nullptr) return true;
-  QString input = rest.toString();
-  int position = static_cast<int>(input.size());
-  return edit.validator()->validate(input, position) != QValidator::Invalid;
+  if (edit.validator() == nullptr) return true;
+  constexpr qsizetype kPiece = 1 << 16;
+  for (qsizetype from = 0; from < rest.size(); from += kPiece) {
+    QString piece = rest.mid(from, kPiece).toString();
+    int position = static_cast<int>(piece.size());
+    if (edit.validator()->validate(piece, position) == QValidator::Invalid) return false;
+  }
+  return true;
 }
 
 class BatchPlayer {
