@@ -15,12 +15,12 @@ prepare_run() {  # sets $host and $floor from build folder $1, and $work, gone w
   trap 'rm -rf "$work"' EXIT
 }
 
-measure() {  # appends "seconds kilobytes" of one run of the command after $1 to the file $1
+measure() {  # appends "seconds kilobytes cpu-seconds" of one run of the command after $1 to $1
   local into=$1
   shift
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+  /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
     { cat "$work/stderr" >&2; exit 1; }
-  cat "$work/time" >>"$into"
+  awk '{ print $1, $2, $3 + $4 }' "$work/time" >>"$into"
 }
 
 median() {  # column $2 of file $1
