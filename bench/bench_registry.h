@@ -5,6 +5,9 @@
 namespace quorvel {
 
 void RegisterModuleBenchmarks();
+// Showing the property dialog beside a bare dialog of the same controls; registered first, so
+// that its first showing is the process's first.
+void RegisterDialogBenchmarks();
 // The templates, in a process without a Qt application or with one.
 void RegisterTemplateBenchmarks(bool withApplication);
 void RegisterSourceFileBenchmarks();

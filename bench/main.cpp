@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   quorvel::RegisterTemplateBenchmarks(/*withApplication=*/true);
+  quorvel::RegisterDialogBenchmarks();
   quorvel::RegisterModuleBenchmarks();
   quorvel::RegisterSourceFileBenchmarks();
   quorvel::RegisterEditControlBenchmarks();

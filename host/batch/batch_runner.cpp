@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QValidator>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "host/batch/clipboard_owner_p.h"
 #include "host/editor/edit_window.h"
 #include "host/files/kernel_names.h"
+#include "sdk/addin_interface.h"
 #include "sdk/host_contract.h"
 
 namespace quorvel {
@@ -106,6 +108,23 @@ QString Write(std::FILE* stream, const QByteArray& bytes) {
 
 constexpr std::chrono::milliseconds kClipboardPatience{2000};
 
+// What the add-in reads of an edit: ShortText::kCapacity characters, each at most two UTF-16
+// units.
+constexpr qsizetype kHeadTheAddinReads = 2 * static_cast<qsizetype>(ShortText::kCapacity);
+
+// Whether the edit's own check, which judges each character alone, would let the user type
+// rest after what it holds. Checked a piece at a time, so that rest is never copied whole.
+bool RestAccepted(const QLineEdit& edit, QStringView rest) {
+  if (edit.validator() == nullptr) return true;
+  constexpr qsizetype kPiece = 1 << 16;
+  for (qsizetype from = 0; from < rest.size(); from += kPiece) {
+    QString piece = rest.mid(from, kPiece).toString();
+    int position = static_cast<int>(piece.size());
+    if (edit.validator()->validate(piece, position) == QValidator::Invalid) return false;
+  }
+  return true;
+}
+
 class BatchPlayer {
  public:
   BatchPlayer(TEditWindow& window, std::FILE* out, std::FILE* err)
@@ -160,9 +179,14 @@ class BatchPlayer {
     QString error = FindControl(name, edit);
     if (!error.isEmpty()) return error;
     // Inserted, not set, so that the edit's own check applies as it does to the user's typing.
+    // The edit gets only the head the add-in reads (255 characters, in at most 510 UTF-16
+    // units): a line edit keeps an undo step and a laid-out glyph for every character, some
+    // 60 bytes each, so a long text would cost far more than the script. The rest is checked
+    // as the edit would check it.
+    const QStringView head = QStringView(text).left(kHeadTheAddinReads);
     edit->clear();
-    edit->insert(text);
-    if (edit->text() == text) return {};
+    edit->insert(head.toString());
+    if (edit->text() == head && RestAccepted(*edit, QStringView(text).mid(head.size()))) return {};
     return QStringLiteral(
                "the %1 edit refuses %2: the add-in's text holds only characters of "
                "code page 1252")

@@ -97,7 +97,12 @@ class LineReader {
     }
     ++at_;
     text.clear();
+    // Up to the next quote, which mostly closes it: a text may run to megabytes.
+    const qsizetype next_quote = line_.indexOf(u'"', at_);
+    text.reserve((next_quote < 0 ? line_.size() : next_quote) - at_);
     while (at_ < line_.size()) {
+      AppendPlainRun(text);
+      if (at_ == line_.size()) break;
       const QChar c = line_[at_++];
       if (c == u'"') return true;
       // A zero byte would end the add-in's zero-terminated text, or a file's name, early.
@@ -116,6 +121,16 @@ class LineReader {
   }
 
  private:
+  // Appends the characters up to the next quote, backslash or zero byte in one piece.
+  void AppendPlainRun(QString& text) {
+    const qsizetype start = at_;
+    while (at_ < line_.size() && line_[at_] != u'"' && line_[at_] != u'\\' &&
+           !line_[at_].isNull()) {
+      ++at_;
+    }
+    text.append(line_.mid(start, at_ - start));
+  }
+
   void SkipBlanks() {
     while (at_ < line_.size() && line_[at_].isSpace()) ++at_;
   }

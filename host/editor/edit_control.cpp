@@ -335,19 +335,27 @@ int TEditControl::PositionAfter(QString text) const {
   }
   // The document's own form: a paragraph separator between blocks, as a selection gives it.
   text.replace(u'\n', QChar::ParagraphSeparator);
-  // Searched a window at a time, each overlapping the next by the text's length less one, so
-  // that the document is never copied whole; the text found first is the first in the document.
-  // The windows start small, as the text looked for is mostly near the start.
-  const int end = document()->characterCount() - 1;  // the last block has no separator
-  const int overlap = std::max(static_cast<int>(text.size()) - 1, 0);
-  QTextCursor window(document());
-  int size = kFirstSearchWindow;
-  for (int from = 0; from == 0 || from + overlap < end;
-       from += size, size = std::min(2 * size, kLargestSearchWindow)) {
-    window.setPosition(from);
-    window.setPosition(std::min(end, from + size + overlap), QTextCursor::KeepAnchor);
-    const qsizetype at = window.selectedText().indexOf(text);
-    if (at >= 0) return from + static_cast<int>(at + text.size());
+  // The document's text is gathered block by block and searched whenever a window's worth has
+  // come together, the text's length less one kept for the next search, so that a text across
+  // two windows is found too. Each character is copied and searched about once, on one long
+  // line as on many short ones, and the document is never copied whole. The windows start
+  // small, as the text looked for is mostly near the start.
+  const qsizetype overlap = std::max<qsizetype>(text.size() - 1, 0);
+  QString window;
+  qsizetype window_at = 0;  // the document position of the window's first character
+  qsizetype window_size = kFirstSearchWindow;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    window += block.text();
+    const bool last = !block.next().isValid();
+    if (!last) window += QChar::ParagraphSeparator;  // between blocks, as a selection has it
+    // At least twice the text, so that what is kept is never most of what is searched.
+    if (!last && window.size() < std::max(window_size, 2 * text.size())) continue;
+    const qsizetype at = window.indexOf(text);
+    if (at >= 0) return static_cast<int>(window_at + at + text.size());
+    const qsizetype kept = std::min(overlap, window.size());
+    window_at += window.size() - kept;
+    window.remove(0, window.size() - kept);
+    window_size = std::min<qsizetype>(2 * window_size, kLargestSearchWindow);
   }
   return -1;
 }

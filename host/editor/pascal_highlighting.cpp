@@ -77,6 +77,15 @@ bool PascalHighlighting::Idle() const {
   return clean_blocks_ >= document_->blockCount();
 }
 
+bool PascalHighlighting::ReachesConsistentTail(const QTextBlock& block, int start) {
+  const int count = document_->blockCount();
+  if (block.blockNumber() < count - consistent_tail_ || !Scanned(block.userState(), start)) {
+    return false;
+  }
+  clean_blocks_ = count;
+  return true;
+}
+
 void PascalHighlighting::Highlight(const QTextBlock& first, const QTextBlock& last) {
   if (!first.isValid()) return;
   int start = StartState(first);
@@ -96,6 +105,11 @@ void PascalHighlighting::Changed(int position, int /*removed*/, int added) {
     if (block == last) break;
   }
   if (first.isValid()) clean_blocks_ = std::min(clean_blocks_, first.blockNumber());
+  // The blocks after the change keep their states: typing in the middle of a long unit need not
+  // have the idle pass walk every line after it before the next paint.
+  if (last.isValid()) {
+    consistent_tail_ = std::min(consistent_tail_, document_->blockCount() - 1 - last.blockNumber());
+  }
   if (!Idle()) idle_.start();
 }
 
@@ -105,11 +119,14 @@ void PascalHighlighting::Advance() {
   QTextBlock block = document_->findBlockByNumber(clean_blocks_);
   int start = StartState(block);
   for (int count = 1; block.isValid(); block = block.next(), ++count) {
+    if (ReachesConsistentTail(block, start)) break;
     start = Update(block, start, false);
     ++clean_blocks_;
     if (count % 64 == 0 && slice.elapsed() >= kIdleSliceMs) break;
   }
-  if (Idle()) idle_.stop();
+  if (!Idle()) return;
+  idle_.stop();
+  consistent_tail_ = document_->blockCount();
 }
 
 int PascalHighlighting::StartState(const QTextBlock& block) {
@@ -119,6 +136,7 @@ int PascalHighlighting::StartState(const QTextBlock& block) {
   QTextBlock before = document_->findBlockByNumber(clean_blocks_);
   int start = clean_blocks_ == 0 ? kCode : EndOf(before.previous().userState());
   for (; before.isValid() && before != block; before = before.next()) {
+    if (ReachesConsistentTail(before, start)) return EndOf(block.previous().userState());
     start = Update(before, start, false);
     ++clean_blocks_;
   }
@@ -128,6 +146,8 @@ int PascalHighlighting::StartState(const QTextBlock& block) {
 int PascalHighlighting::Update(QTextBlock block, int start, bool formatted) {
   const int known = block.userState();
   if (Scanned(known, start) && (!formatted || (known & kFormatted) != 0)) return EndOf(known);
+  // Scanned again, the block may end in another state than the one the next block started in.
+  consistent_tail_ = std::min(consistent_tail_, document_->blockCount() - 1 - block.blockNumber());
   const QString text = block.text();
   int end = 0;
   if (formatted) {

@@ -34,9 +34,16 @@ class PascalHighlighting final : public QObject {
   int StartState(const QTextBlock& block);
   // Scans block from start unless it is up to date; returns the state it ends in.
   int Update(QTextBlock block, int start, bool formatted);
+  // When block lies in the consistent tail and starts as scanned, every block from it to the
+  // end is up to date: notes that and returns true.
+  bool ReachesConsistentTail(const QTextBlock& block, int start);
 
   QTextDocument* document_;
   int clean_blocks_ = 0;  // the blocks before this number are up to date
+  // The last this many blocks were scanned one after the other and not changed since, so each
+  // starts in the state the one before it ends in; counted from the end, as edits above them
+  // do not move them.
+  int consistent_tail_ = 0;
   QTimer idle_;
 };
 

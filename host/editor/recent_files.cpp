@@ -26,19 +26,21 @@ QStringList RecentFiles() {
   return files;
 }
 
+// Each store writes and syncs the settings file twice over (a lock, then the file), which on a
+// busy disk takes longer than opening a short unit; a list that stays the same is not stored.
 void RememberRecentFile(const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  QStringList files = RecentFiles();
+  const QStringList before = RecentFiles();
+  QStringList files = before;
   files.removeAll(absolute);
   files.prepend(absolute);
   if (files.size() > kRecentFilesKept) files.resize(kRecentFilesKept);
-  Store(files);
+  if (files != before) Store(files);
 }
 
 void ForgetRecentFile(const QString& path) {
   QStringList files = RecentFiles();
-  files.removeAll(QFileInfo(path).absoluteFilePath());
-  Store(files);
+  if (files.removeAll(QFileInfo(path).absoluteFilePath()) > 0) Store(files);
 }
 
 }  // namespace quorvel

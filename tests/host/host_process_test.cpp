@@ -414,6 +414,30 @@ TEST_F(HostProcess, SaveToStandardOutputWritesThroughTheDescriptor) {
   EXPECT_EQ(Inode("out.txt"), before) << "renamed over";
 }
 
+// A text far longer than the add-in's 255 characters: the verbs write what they write for its
+// first 255, and a refused character far into it is still refused.
+TEST_F(HostProcess, ALongTextCountsForItsHeadAndIsCheckedWhole) {
+  const std::string head(255, 'P');
+  const std::string tail(5000, 'q');
+  const auto script = [](const std::string& name) {
+    return "set PropertyName \"" + name + "\"\nset DataType \"TColor\"\nverb 2\nprint clipboard\n";
+  };
+  const FinishedCommand short_run = Play(script(head));
+  const FinishedCommand long_run = Play(script(head + tail));
+  ASSERT_TRUE(long_run.finished);
+  EXPECT_EQ(long_run.status, 0) << long_run.err;
+  EXPECT_EQ(long_run.out, short_run.out);
+  EXPECT_NE(long_run.out.find(head.substr(0, 200)), std::string::npos);  // the piece is cut at 255
+
+  const std::string refused = head + tail + "\xD0\xA6";
+  const FinishedCommand bad = Play("set PropertyName \"" + refused + "\"\n");
+  ASSERT_TRUE(bad.finished);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "line 1: the PropertyName edit refuses \"" + head.substr(0, 60) +
+                         "\"... (5256 characters): the add-in's text holds only characters of "
+                         "code page 1252\n");
+}
+
 // --- Nothing to play with: status 1 and a clear message, no crash ----------------------------
 
 struct StartCase {

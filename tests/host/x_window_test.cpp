@@ -67,9 +67,14 @@ TEST(XWindows, EachFileOfTheMenuEntryGetsAWindowWithTheProgramIcon) {
   ASSERT_EQ(first.size(), 1);
   ASSERT_EQ(second.size(), 1);
 
+  // The icon comes just after the text's first paint, so it may follow the window.
   for (const QString& window : {first.first(), second.first()}) {
-    const FinishedCommand icon = RunCommand(
-        xprop, {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")}, environment);
+    FinishedCommand icon;
+    do {
+      icon = RunCommand(xprop, {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")},
+                        environment);
+    } while (icon.out.find("Icon (16 x 16)") == std::string::npos && !deadline.hasExpired() &&
+             !host.waitForFinished(100));
     // Without an icon of its own, the window would have no _NET_WM_ICON at all.
     EXPECT_NE(icon.out.find("Icon (16 x 16)"), std::string::npos) << icon.out << icon.err;
   }

@@ -128,6 +128,25 @@ TEST_F(EditControl, HighlightingAfterEditsIsThatOfTheWholeTextAfresh) {
   }
 }
 
+// An edit on screen that opens a comment: the lines shown after it are coloured anew at once,
+// and the idle work must still carry the comment on through every line below the window.
+TEST_F(EditControl, ACommentOpenedOnScreenReachesTheLinesBelowTheWindow) {
+  QString unit;
+  for (int line = 0; line < 200; ++line) unit += QStringLiteral("Begin x := 1 End\n");
+  unit += QStringLiteral("Begin");
+  Show(unit, 10 * editor_.fontMetrics().lineSpacing());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return HighlightingOf(editor_)->Idle(); }));
+  PlaceCaret(editor_, editor_.document()->findBlockByNumber(2).position());
+  editor_.textCursor().insertText(QStringLiteral("{"));
+  editor_.viewport()->repaint();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return HighlightingOf(editor_)->Idle(); }));
+  editor_.moveCursor(QTextCursor::End);
+  editor_.ensureCursorVisible();
+  editor_.viewport()->repaint();
+  EXPECT_EQ(Marked(editor_.document()->lastBlock()), "C[Begin]");
+  EXPECT_EQ(Marked(editor_.document()->lastBlock().previous()), "C[Begin x := 1 End]");
+}
+
 // Lines far below the window, never reached by idle work yet, are highlighted as they are shown.
 TEST_F(EditControl, ALineScrolledToIsHighlightedAtOnce) {
   QString unit = QStringLiteral("{\n");
@@ -178,6 +197,20 @@ TEST_F(EditControl, PositionAfterFindsTextAcrossTheEdgesOfItsSearchWindows) {
     ASSERT_TRUE(editor_.Load(padding + QStringLiteral("Ab\nC;") + padding, {}));
     EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nC")), before + 4) << before;
     EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nCx")), -1) << before;
+  }
+}
+
+// On one long line and with a text longer than the first window, the windows' edges hold too.
+TEST_F(EditControl, PositionAfterFindsTextOnOneLongLineAndLongTexts) {
+  const QString long_text = QString(3000, u'k') + QStringLiteral("\nEnd");
+  for (const int before : {0, 1021, 3071, 70000, 200000}) {
+    const QString padding(before, u'x');
+    ASSERT_TRUE(editor_.Load(padding + QStringLiteral("Ab;") + padding + long_text, {}));
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab;")), before + 3) << before;
+    EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab;x")), before == 0 ? -1 : before + 4)
+        << before;
+    EXPECT_EQ(editor_.PositionAfter(long_text), editor_.Text().size()) << before;
+    EXPECT_EQ(editor_.PositionAfter(long_text + QLatin1Char('.')), -1) << before;
   }
 }
 
