@@ -65,6 +65,21 @@ std::string MimeLaunchers() {
   return Contents(QStringLiteral("/usr/share/applications/mimeinfo.cache")).toStdString();
 }
 
+// The launchers the desktop database lists for one MIME type, in its order: the cache's line
+// "TYPE=a.desktop;b.desktop;" read as a list. Other programs (Lazarus, an editor) may share the
+// type, so the list is searched, never compared whole.
+QStringList MimeLaunchersFor(const QString& type) {
+  const QString prefix = type + QLatin1Char('=');
+  const QStringList lines = QString::fromUtf8(Contents(
+      QStringLiteral("/usr/share/applications/mimeinfo.cache"))).split(QLatin1Char('\n'));
+  for (const QString& line : lines) {
+    if (line.startsWith(prefix)) {
+      return line.mid(prefix.size()).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+  }
+  return {};
+}
+
 class Package : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -176,8 +191,8 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
   }
   // The desktop database, updated by its trigger, offers the menu entry for Pascal units.
   if (!QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
-    EXPECT_NE(MimeLaunchers().find("text/x-pascal=org.quorvel.QuorvelHost.desktop"),
-              std::string::npos)
+    EXPECT_TRUE(MimeLaunchersFor(QStringLiteral("text/x-pascal"))
+                    .contains(QStringLiteral("org.quorvel.QuorvelHost.desktop")))
         << MimeLaunchers();
   }
 
