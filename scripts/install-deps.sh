@@ -12,6 +12,7 @@ packages=(
   openbox xdotool sway wtype wl-clipboard qt6-wayland
   clang libclang-rt-14-dev libbenchmark-dev
   qt6-svg-dev dpkg-dev lintian desktop-file-utils appstream groff-base man-db x11-utils
+  lazarus-ide-gtk2 lcl-gtk2 lcl-units lazarus-src lcl-utils
 )
 
 missing=()

@@ -184,6 +184,20 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
   EXPECT_TRUE(
       QFileInfo::exists(QStringLiteral("/usr/lib/" QUORVEL_MULTIARCH "/quorvel/libquorvel.so")));
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/usr/bin/libquorvel.so")));
+  // The Lazarus IDE package: its sources to build into the IDE, naming its library, which sits
+  // beside the add-in.
+  for (const char* source : {"quorvel_lazarus.lpk", "quorvelreg.pas", "quorvelverbs.pas",
+                             "quorvelbridge.pas"}) {
+    EXPECT_EQ(Contents(QStringLiteral("/usr/share/quorvel/lazarus/") + QString::fromLatin1(source)),
+              Contents(QStringLiteral(QUORVEL_SOURCE_DIR "/lazarus/package/") +
+                       QString::fromLatin1(source)))
+        << source;
+  }
+  EXPECT_TRUE(Contents(QStringLiteral("/usr/share/quorvel/lazarus/quorvellibrary.inc"))
+                  .contains("QuorvelLibraryPath = '/usr/lib/" QUORVEL_MULTIARCH
+                            "/quorvel/libquorvel-lazarus.so';"));
+  EXPECT_TRUE(QFileInfo::exists(
+      QStringLiteral("/usr/lib/" QUORVEL_MULTIARCH "/quorvel/libquorvel-lazarus.so")));
   if (!QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty()) {
     const FinishedCommand man =
         RunCommand(QStringLiteral("man"), {QStringLiteral("-w"), QStringLiteral("quorvel-host")});
