@@ -307,5 +307,41 @@ TEST_F(LazarusIde, TheExampleRequestTypedByKeysGivesWhatTheBatchHostWrites) {
   EXPECT_FALSE(errors_.contains("nothing was pasted")) << errors_.toStdString();
 }
 
+// Under another program that takes the clipboard back the moment the add-in claims it, Paste
+// Private pastes nothing of anyone's and says so: on standard error as the add-in says it, the
+// unit untouched. The other program may lose a race now and then, so the verb is pressed until
+// it has said so once; every press that did paste pasted exactly the verb's text.
+TEST_F(LazarusIde, AVerbUnderAForeignClipboardOwnerPastesNothingAndSaysSo) {
+  BackgroundProcess rival(QStringLiteral(QUORVEL_CLIPBOARD_RIVAL), {}, environment_);
+  ASSERT_EQ(ReadLine(rival.Process()), "claimed");
+  ASSERT_TRUE(CaretToLine(kLineAfterPrivate));
+  const QByteArray kRefused =
+      "quorvel: Paste Private: nothing was pasted: another program kept the clipboard.\n";
+  QByteArray errors;
+  int pasted = 0;
+  for (int press = 0; press < 50 && !errors.contains(kRefused); ++press) {
+    ASSERT_TRUE(Keys({QStringLiteral("ctrl+alt+3")}));
+    ASSERT_TRUE(Keys({QStringLiteral("ctrl+s")}));
+    // Either the verb said so, or the saved unit grew by its text.
+    const bool settled = WaitFor([&] {
+      errors += ide_->Process().readAllStandardError();
+      return errors.contains(kRefused) || FileContents(unit_).count("   F : ;\r\n") == pasted + 1;
+    });
+    ASSERT_TRUE(settled) << "the verb neither pasted nor said why: " << errors.toStdString();
+    if (!errors.contains(kRefused)) ++pasted;
+  }
+  EXPECT_TRUE(errors.contains(kRefused)) << errors.toStdString();
+  const QByteArray unit = FileContents(unit_);
+  EXPECT_FALSE(unit.contains("FOREIGN"));
+  QByteArray expected = FileContents(QString::fromLatin1(kExampleUnitPath));
+  QByteArray fields;
+  for (int at = 0; at < pasted; ++at) fields += "   F : ;\r\n";
+  expected.replace("Private\r\nProtected\r\n", "Private\r\n" + fields + "Protected\r\n");
+  EXPECT_EQ(unit.toStdString(), expected.toStdString());
+  RecordProperty("presses_pasted", pasted);
+
+  EXPECT_EQ(CloseIde(), 0) << errors_.toStdString();
+}
+
 }  // namespace
 }  // namespace quorvel
