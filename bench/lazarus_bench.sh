@@ -17,7 +17,9 @@ if [[ -z ${DISPLAY:-} ]]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$PWD/bench/lazarus_bench.sh" "$build" "$runs"
 fi
 source bench/whole_process.sh
-prepare_run "$build"
+host=$build/bin/quorvel-host
+require_programs "$host" "$build/bin/libquorvel-lazarus.so"
+work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb HOME=$work
 openbox --sm-disable >/dev/null 2>&1 &
 openbox=$!
@@ -26,7 +28,6 @@ until xdotool get_desktop >/dev/null 2>&1; do sleep 0.1; done
 
 ides=$build/lazarus-ide
 package=$build/lazarus/package/quorvel_lazarus.lpk
-require_programs "$build/bin/libquorvel-lazarus.so"
 echo "Rebuilding the IDE with and without the package (about a minute each)"
 tests/lazarus/rebuild_ide.sh "$ides/with" "$package" >"$work/with.log" 2>&1 ||
   { tail -20 "$work/with.log" >&2; exit 1; }

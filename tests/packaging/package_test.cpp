@@ -70,8 +70,9 @@ std::string MimeLaunchers() {
 // type, so the list is searched, never compared whole.
 QStringList MimeLaunchersFor(const QString& type) {
   const QString prefix = type + QLatin1Char('=');
-  const QStringList lines = QString::fromUtf8(Contents(
-      QStringLiteral("/usr/share/applications/mimeinfo.cache"))).split(QLatin1Char('\n'));
+  const QStringList lines =
+      QString::fromUtf8(Contents(QStringLiteral("/usr/share/applications/mimeinfo.cache")))
+          .split(QLatin1Char('\n'));
   for (const QString& line : lines) {
     if (line.startsWith(prefix)) {
       return line.mid(prefix.size()).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -186,8 +187,8 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/usr/bin/libquorvel.so")));
   // The Lazarus IDE package: its sources to build into the IDE, naming its library, which sits
   // beside the add-in.
-  for (const char* source : {"quorvel_lazarus.lpk", "quorvelreg.pas", "quorvelverbs.pas",
-                             "quorvelbridge.pas"}) {
+  for (const char* source :
+       {"quorvel_lazarus.lpk", "quorvelreg.pas", "quorvelverbs.pas", "quorvelbridge.pas"}) {
     EXPECT_EQ(Contents(QStringLiteral("/usr/share/quorvel/lazarus/") + QString::fromLatin1(source)),
               Contents(QStringLiteral(QUORVEL_SOURCE_DIR "/lazarus/package/") +
                        QString::fromLatin1(source)))
