@@ -106,16 +106,22 @@ begin
 end;
 
 { Re-enabled windows leave GTK with no widget focused: the next key would go to the editor's
-  tab strip. The window active before the verb gets the keyboard back, and its editor the focus. }
+  tab strip. The window active before the verb gets the keyboard back, and its editor the focus,
+  now and whenever the window manager activates the window later (its form's active control). }
 procedure FocusSourceEditor(ActiveWindow: HWND);
 var
   Editor: TSourceEditorInterface;
+  Form: TCustomForm;
 begin
   if LCLIntf.IsWindow(ActiveWindow) then
     LCLIntf.SetActiveWindow(ActiveWindow);
   Editor := SourceEditorManagerIntf.ActiveEditor;
-  if (Editor <> nil) and Editor.EditorControl.CanFocus then
-    LCLIntf.SetFocus(Editor.EditorControl.Handle);
+  if (Editor = nil) or not Editor.EditorControl.CanFocus then
+    Exit;
+  Form := GetParentForm(Editor.EditorControl);
+  if Form <> nil then
+    Form.ActiveControl := Editor.EditorControl;
+  LCLIntf.SetFocus(Editor.EditorControl.Handle);
 end;
 
 procedure RunQuorvelVerb(Verb: Integer);

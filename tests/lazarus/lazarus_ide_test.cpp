@@ -180,10 +180,15 @@ class LazarusIde : public testing::Test {
     return out.mid(prefix.size()).split(QStringLiteral(", "));
   }
 
-  // Ctrl+Alt+1: the property dialog, once it has the keyboard; empty when it did not come.
+  // Ctrl+Alt+1: the property dialog, once it has the keyboard; empty when it did not come. The
+  // IDE shows its windows before it takes keys, so the key is pressed again while no dialog
+  // came: a second press while the dialog is up does nothing.
   QString OpenPropertyDialog() const {
-    if (!Keys({QStringLiteral("ctrl+alt+1")})) return {};
-    const QString dialog = WaitForWindow(QStringLiteral("^Quorvel$"));
+    QString dialog;
+    for (int press = 0; press < 3 && dialog.isEmpty(); ++press) {
+      if (!Keys({QStringLiteral("ctrl+alt+1")})) return {};
+      dialog = WaitForWindow(QStringLiteral("^Quorvel$"), 10'000);
+    }
     return !dialog.isEmpty() && WaitForActive(dialog) ? dialog : QString();
   }
 
