@@ -4,11 +4,13 @@
 #include "lazarus/quorvel_lazarus.h"
 
 #include <dlfcn.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,19 @@ void ChooseQtPlatform(const char* qt_platform, const char* x_display) {
   if (theme == nullptr || std::strstr(theme, "gtk") != nullptr) {
     setenv("QT_QPA_PLATFORMTHEME", "generic", 1);
   }
+}
+
+// Waits until the X server has done what Qt asked of it, the closing of a dialog included, so
+// that the window manager sees the dialog go before the IDE asks it to activate its editor:
+// seen the other way round, it gives the keyboard to the dialog's owner after the editor.
+void SyncWithDisplayServer() {
+  const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  const auto* x11 = application != nullptr
+                        ? application->nativeInterface<QNativeInterface::QX11Application>()
+                        : nullptr;
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 bool ValidVerb(const quorvel_lazarus* host, int verb) {
@@ -148,6 +163,7 @@ int quorvel_lazarus_run_verb(quorvel_lazarus* host, int verb, unsigned long owne
   }
   QObject::disconnect(claim);
   host->running = false;
+  SyncWithDisplayServer();
 
   const std::optional<QString> pasted = host->editor->Control().TakePasted();
   if (pasted) {

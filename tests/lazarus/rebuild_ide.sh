@@ -59,6 +59,8 @@ CPU=$(fpc -iTP)
 Version=$fpc_version
 CFG
 
+# The project the IDE starts with is a program without a form: no form designer window takes the
+# keyboard from the source editor while the IDE starts.
 cat >"$folder/config/environmentoptions.xml" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <CONFIG>
@@ -76,6 +78,7 @@ cat >"$folder/config/environmentoptions.xml" <<XML
     <Desktop>
       <ShowSplashScreen Value="False"/>
     </Desktop>
+    <NewProjectTemplateAtStart Value="Simple Program"/>
   </EnvironmentOptions>
 </CONFIG>
 XML
