@@ -5,7 +5,9 @@
 # platform, then the paste verbs and the dialog once more on a real X server (Xvfb, Qt's xcb
 # platform), then as whole processes against a plain text widget: opening and saving a 40 MB
 # unit, opening units of 2 to 200,000 lines in a window, typing into them, and batch mode's
-# search and long texts; last the plots of docs/performance.md, from the data beside them.
+# search and long texts; then the plots of docs/performance.md, from the data beside them; last
+# the add-in in the Lazarus IDE (bench/lazarus_bench.sh: its start with and without the
+# package, and a paste verb's key until its text is saved, beside quorvel-host).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +23,7 @@ for package in libxtst-dev gnuplot-nox; do
 done
 cmake -S . -B build-bench -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF >/dev/null
 cmake --build build-bench --target quorvel_bench quorvel-host plain_text_floor typing_latency \
+  quorvel-lazarus \
   -j"$(nproc)"
 bench=(build-bench/bin/quorvel_bench --benchmark_repetitions=5
        --benchmark_display_aggregates_only=true)
@@ -41,3 +44,5 @@ echo "== Batch mode's search and a long set, against reading alone"
 bench/batch_linear_bench.sh build-bench 3 "$figures/batch_linear.dat"
 bench/plot_figures.sh "$figures"
 echo "Plots: $figures/*.png"
+echo "== The add-in in Lazarus, on Xvfb"
+bench/lazarus_bench.sh build-bench

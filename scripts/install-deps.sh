@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev libbenchmark-dev
   qt6-svg-dev dpkg-dev lintian desktop-file-utils appstream groff-base man-db x11-utils
   dbus-daemon at-spi2-core python3-pyatspi
+  lazarus-ide-gtk2 lcl-gtk2 lcl-units lazarus-src lcl-utils
 )
 
 missing=()

@@ -65,6 +65,22 @@ std::string MimeLaunchers() {
   return Contents(QStringLiteral("/usr/share/applications/mimeinfo.cache")).toStdString();
 }
 
+// The launchers the desktop database lists for one MIME type, in its order: the cache's line
+// "TYPE=a.desktop;b.desktop;" read as a list. Other programs (Lazarus, an editor) may share the
+// type, so the list is searched, never compared whole.
+QStringList MimeLaunchersFor(const QString& type) {
+  const QString prefix = type + QLatin1Char('=');
+  const QStringList lines =
+      QString::fromUtf8(Contents(QStringLiteral("/usr/share/applications/mimeinfo.cache")))
+          .split(QLatin1Char('\n'));
+  for (const QString& line : lines) {
+    if (line.startsWith(prefix)) {
+      return line.mid(prefix.size()).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+  }
+  return {};
+}
+
 class Package : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -169,6 +185,20 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
   EXPECT_TRUE(
       QFileInfo::exists(QStringLiteral("/usr/lib/" QUORVEL_MULTIARCH "/quorvel/libquorvel.so")));
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/usr/bin/libquorvel.so")));
+  // The Lazarus IDE package: its sources to build into the IDE, naming its library, which sits
+  // beside the add-in.
+  for (const char* source :
+       {"quorvel_lazarus.lpk", "quorvelreg.pas", "quorvelverbs.pas", "quorvelbridge.pas"}) {
+    EXPECT_EQ(Contents(QStringLiteral("/usr/share/quorvel/lazarus/") + QString::fromLatin1(source)),
+              Contents(QStringLiteral(QUORVEL_SOURCE_DIR "/lazarus/package/") +
+                       QString::fromLatin1(source)))
+        << source;
+  }
+  EXPECT_TRUE(Contents(QStringLiteral("/usr/share/quorvel/lazarus/quorvellibrary.inc"))
+                  .contains("QuorvelLibraryPath = '/usr/lib/" QUORVEL_MULTIARCH
+                            "/quorvel/libquorvel-lazarus.so';"));
+  EXPECT_TRUE(QFileInfo::exists(
+      QStringLiteral("/usr/lib/" QUORVEL_MULTIARCH "/quorvel/libquorvel-lazarus.so")));
   if (!QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty()) {
     const FinishedCommand man =
         RunCommand(QStringLiteral("man"), {QStringLiteral("-w"), QStringLiteral("quorvel-host")});
@@ -176,8 +206,8 @@ TEST_F(Package, InstallsWorksAndLeavesNothingBehindWhenRemoved) {
   }
   // The desktop database, updated by its trigger, offers the menu entry for Pascal units.
   if (!QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
-    EXPECT_NE(MimeLaunchers().find("text/x-pascal=org.quorvel.QuorvelHost.desktop"),
-              std::string::npos)
+    EXPECT_TRUE(MimeLaunchersFor(QStringLiteral("text/x-pascal"))
+                    .contains(QStringLiteral("org.quorvel.QuorvelHost.desktop")))
         << MimeLaunchers();
   }
 
