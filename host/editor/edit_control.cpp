@@ -165,6 +165,10 @@ QString TEditControl::Text() const {
   return Restored(document()->toRawText(), stand_ins_);
 }
 
+QString TEditControl::TextOf(QString raw) const {
+  return Restored(std::move(raw), stand_ins_);
+}
+
 std::vector<OtherLineEnd> TEditControl::OtherLineEnds() const {
   std::vector<OtherLineEnd> others;
   if (!carries_line_ends_) return others;

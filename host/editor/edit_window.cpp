@@ -98,6 +98,19 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
           &QWidget::setWindowModified);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TEditWindow::FileChangedOnDisk);
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &TEditWindow::ShowCaretPosition);
+  recording_ = new DocumentRecording(
+      editor_->document(),
+      [this] {
+        RecoveredDocument document;
+        document.path = file_path_;
+        document.disk = disk_;
+        document.line_end = line_end_;
+        document.other_line_ends = editor_->OtherLineEnds();
+        document.encoding = encoding_;
+        document.bom = bom_;
+        return document;
+      },
+      [this](QString raw) { return editor_->TextOf(std::move(raw)); }, this);
   ShowFileName();
   ShowCaretPosition();
   ShowFormat();
@@ -309,6 +322,7 @@ SourceText TEditWindow::DocumentSource() const {
 
 void TEditWindow::closeEvent(QCloseEvent* event) {
   if (ChangesMayGo()) {
+    recording_->Discard();  // saved, or let go on purpose
     event->accept();
   } else {
     event->ignore();
@@ -377,7 +391,50 @@ void TEditWindow::OpenRecent(const QString& path) {
 bool TEditWindow::OpenChosenFile(const QString& path, QString& error) {
   if (!OpenFile(path, error)) return false;
   RememberRecentFile(path);
+  OfferRecoveryOf(file_path_);
   return true;
+}
+
+bool TEditWindow::OfferRecoveryOf(const QString& path) {
+  for (const RecoveryOffer& offer : FindRecoveryOffers(path)) {
+    const RecoveryChoice choice = AskAboutRecovery(this, offer);
+    if (choice == RecoveryChoice::Discard) RemoveRecoveryFile(offer);
+    if (choice != RecoveryChoice::Restore) continue;
+    RestoreRecovered(offer.document);
+    RemoveRecoveryFile(offer);  // after this window's own file is written
+    return true;
+  }
+  return false;
+}
+
+void TEditWindow::RestoreRecovered(const RecoveredDocument& recovered) {
+  QString error;
+  const bool opened = !recovered.path.isEmpty() && QFileInfo::exists(recovered.path) &&
+                      OpenFile(recovered.path, error);
+  if (!opened) StartFileAt(recovered.path);
+  if (!editor_->Load(recovered.text, recovered.other_line_ends)) {
+    ShowError(QStringLiteral("The recovered text of %1 cannot be shown: it holds characters the "
+                             "editor shows through stand-ins, and almost every private use "
+                             "character too. Its recovery file is kept.")
+                  .arg(DocumentName()));
+    return;
+  }
+  // The text's own line ends; the file's encoding when it is there to say.
+  line_end_ = recovered.line_end;
+  mixed_line_ends_ = !recovered.other_line_ends.empty();
+  if (!opened) {
+    encoding_ = recovered.encoding;
+    bom_ = recovered.bom;
+  }
+  editor_->document()->setModified(true);
+  recording_->Flush();
+  ShowFileName();
+  ShowFormat();
+}
+
+bool TEditWindow::Untouched() const {
+  return file_path_.isEmpty() && !editor_->document()->isModified() &&
+         editor_->document()->isEmpty();
 }
 
 bool TEditWindow::Save() {
@@ -515,8 +572,7 @@ bool TEditWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TEditWindow::OpenDropped(const QStringList& paths) {
   QStringList rest = paths;
-  const bool untouched =
-      file_path_.isEmpty() && !editor_->document()->isModified() && editor_->document()->isEmpty();
+  const bool untouched = Untouched();
   QStringList errors;
   if (untouched) {
     QString error;
@@ -648,6 +704,32 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
     previous = window;
   }
   return windows;
+}
+
+void OfferRecoveredDocuments(AddinModule* addin, TEditWindow* parent) {
+  for (const RecoveryOffer& offer : FindRecoveryOffers()) {
+    const RecoveryChoice choice = AskAboutRecovery(parent, offer);
+    if (choice == RecoveryChoice::Discard) RemoveRecoveryFile(offer);
+    if (choice != RecoveryChoice::Restore) continue;
+    TEditWindow* target = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<TEditWindow*>(widget);
+      if (window != nullptr && !offer.document.path.isEmpty() &&
+          window->FilePath() == offer.document.path &&
+          !window->Editor()->document()->isModified()) {
+        target = window;
+      }
+    }
+    if (target == nullptr && parent->Untouched()) target = parent;
+    if (target == nullptr) {
+      target = new TEditWindow(addin);
+      target->setAttribute(Qt::WA_DeleteOnClose);  // owned by its own closing
+      target->move(parent->pos() + kCascadeStep);
+      target->show();
+    }
+    target->RestoreRecovered(offer.document);
+    RemoveRecoveryFile(offer);  // after the window's own file is written
+  }
 }
 
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
