@@ -110,7 +110,8 @@ enum class RecoveryChoice { Restore, Discard, Later };
 // file, the time of its last edit and any change of the file on disk since. A damaged file is
 // only reported, and kept.
 RecoveryChoice AskAboutRecovery(QWidget* parent, const RecoveryOffer& offer);
-// The offered file goes, after a restore or a discard.
+// The offered file goes, after a restore or a discard; on return it is gone, and every restored
+// document's own file written.
 void RemoveRecoveryFile(const RecoveryOffer& offer);
 
 }  // namespace quorvel

@@ -105,6 +105,8 @@ RecoveryChoice AskAboutRecovery(QWidget* parent, const RecoveryOffer& offer) {
 
 void RemoveRecoveryFile(const RecoveryOffer& offer) {
   PostRemove(offer.file);
+  // Gone before anything looks for offers again.
+  FlushRecoveryFiles();
 }
 
 }  // namespace quorvel

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <functional>
 
@@ -130,6 +131,18 @@ TEST_F(DocumentRecordingTest, BringsBackEveryEditExactly) {
     ASSERT_EQ(control_.Text(), c.expected) << c.name;
     EXPECT_EQ(Recovered().text, c.expected) << c.name;
   }
+}
+
+// Keys as a user types them, Enter with its indentation among them.
+TEST_F(DocumentRecordingTest, BringsBackTypedKeys) {
+  Load(QStringLiteral("end."));
+  control_.show();  // highlighted, as on screen
+  QTest::keyClicks(&control_, QStringLiteral("  begin"));
+  QTest::keyClick(&control_, Qt::Key_Return);
+  QTest::keyClicks(&control_, QStringLiteral("x;"));
+  QTest::keyClick(&control_, Qt::Key_Return);
+  ASSERT_EQ(control_.Text(), QStringLiteral("  begin\n  x;\n  end."));
+  EXPECT_EQ(Recovered().text, QStringLiteral("  begin\n  x;\n  end."));
 }
 
 TEST_F(DocumentRecordingTest, KeepsCharactersShownThroughStandIns) {
