@@ -165,8 +165,8 @@ QString TEditControl::Text() const {
   return Restored(document()->toRawText(), stand_ins_);
 }
 
-QString TEditControl::TextOf(QString raw) const {
-  return Restored(std::move(raw), stand_ins_);
+std::function<QString(QString)> TEditControl::TextOfReader() const {
+  return [stand_ins = stand_ins_](QString raw) { return Restored(std::move(raw), stand_ins); };
 }
 
 std::vector<OtherLineEnd> TEditControl::OtherLineEnds() const {

@@ -110,7 +110,7 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
         document.bom = bom_;
         return document;
       },
-      [this](QString raw) { return editor_->TextOf(std::move(raw)); }, this);
+      [this] { return editor_->TextOfReader(); }, this);
   ShowFileName();
   ShowCaretPosition();
   ShowFormat();

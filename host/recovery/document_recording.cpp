@@ -26,11 +26,11 @@ qint64 Now() {
 
 DocumentRecording::DocumentRecording(QTextDocument* document,
                                      std::function<RecoveredDocument()> describe,
-                                     std::function<QString(QString)> text, QObject* parent)
+                                     std::function<TextReader()> reader, QObject* parent)
     : QObject(parent),
       document_(document),
       describe_(std::move(describe)),
-      text_(std::move(text)),
+      reader_(std::move(reader)),
       file_(NewRecoveryFile()) {
   if (file_.isEmpty()) return;  // no session: batch mode, or no folder to write in
   Register(this);
@@ -68,7 +68,7 @@ void DocumentRecording::Changed(int position, int removed, int added) {
       QTextCursor cursor(document_);
       cursor.setPosition(position);
       cursor.setPosition(position + static_cast<int>(put), QTextCursor::KeepAnchor);
-      pending_.push_back({position, taken, text_(cursor.selectedText())});
+      pending_.push_back({position, taken, reader_()(cursor.selectedText())});
     }
   }
   length_ = length;
@@ -92,13 +92,14 @@ void DocumentRecording::Flush() {
   if (file_.isEmpty() || discarded_ || !document_->isModified()) return;
   if (whole_text_needed_) {
     RecoveredDocument document = describe_();
-    document.text = text_(document_->toRawText());
     document.last_edit_ms = last_edit_ms_ != 0 ? last_edit_ms_ : Now();
     line_ends_kept_ = !document.other_line_ends.empty();
-    length_ = document.text.size();
+    length_ = document_->characterCount() - 1;
     pending_.clear();
     whole_text_needed_ = false;
-    PostWholeFile(file_, SnapshotRecord(document));
+    // Only the copy is made here; the text is read and encoded on the writing thread, which for
+    // a large text is the longer part.
+    PostWholeFile(file_, std::move(document), document_->toRawText(), reader_());
     return;
   }
   if (pending_.empty()) return;

@@ -60,10 +60,12 @@ class DocumentRecording final : public QObject {
   Q_OBJECT
 
  public:
-  // describe gives everything but the text and the time; text turns the document's raw text (as
-  // QTextDocument::toRawText or a selection gives it) into the text the file holds.
+  // A function that turns the document's raw text (as QTextDocument::toRawText or a selection
+  // gives it) into the text the file holds, as the document is now, callable on any thread.
+  using TextReader = std::function<QString(QString)>;
+  // describe gives everything but the text and the time; reader gives the document's TextReader.
   DocumentRecording(QTextDocument* document, std::function<RecoveredDocument()> describe,
-                    std::function<QString(QString)> text, QObject* parent);
+                    std::function<TextReader()> reader, QObject* parent);
   ~DocumentRecording() override;
 
   // Writes what is pending now, whole text first when needed.
@@ -81,7 +83,7 @@ class DocumentRecording final : public QObject {
 
   QTextDocument* document_;
   std::function<RecoveredDocument()> describe_;
-  std::function<QString(QString)> text_;
+  std::function<TextReader()> reader_;
   QString file_;
   QTimer timer_;
   bool whole_text_needed_ = true;  // the next write starts the file anew

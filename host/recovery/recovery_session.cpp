@@ -297,8 +297,13 @@ void Unregister(DocumentRecording* recording) {
   TheSession().recordings.erase(recording);
 }
 
-void PostWholeFile(const QString& file, QByteArray bytes) {
-  Writer().start([file, bytes = std::move(bytes)] { WriteWhole(file, bytes); });
+void PostWholeFile(const QString& file, RecoveredDocument document, QString raw,
+                   DocumentRecording::TextReader reader) {
+  Writer().start([file, document = std::move(document), raw = std::move(raw),
+                  reader = std::move(reader)]() mutable {
+    document.text = reader(std::move(raw));
+    WriteWhole(file, SnapshotRecord(document));
+  });
 }
 
 void PostAppend(const QString& file, QByteArray bytes) {

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "host/recovery/recovery.h"
+
 namespace quorvel {
 
 class DocumentRecording;
@@ -25,7 +27,9 @@ void Unregister(DocumentRecording* recording);
 
 // Writes on the session's thread, in order. A failure is reported once until a write succeeds
 // again, and the recording of that file starts anew with its whole text.
-void PostWholeFile(const QString& file, QByteArray bytes);
+// document's text is raw read by reader, there.
+void PostWholeFile(const QString& file, RecoveredDocument document, QString raw,
+                   DocumentRecording::TextReader reader);
 void PostAppend(const QString& file, QByteArray bytes);
 void PostRemove(const QString& file);
 

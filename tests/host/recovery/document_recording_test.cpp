@@ -2,17 +2,24 @@
 // A document's recovery file as the editor writes it: every edit made in the text control comes
 // back exactly from the file, the file goes when nothing is left to recover, and a damaged file
 // is refused whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextCursor>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "host/editor/edit_control.h"
@@ -48,7 +55,7 @@ class DocumentRecordingTest : public testing::Test {
           document.other_line_ends = control_.OtherLineEnds();
           return document;
         },
-        [this](QString raw) { return control_.TextOf(std::move(raw)); }, nullptr);
+        [this] { return control_.TextOfReader(); }, nullptr);
   }
 
   // What the recovery file brings back once every pending edit is written.
@@ -204,6 +211,95 @@ TEST_F(DocumentRecordingTest, GoesWhenNothingIsLeftToRecover) {
   recording_.reset();  // as at the end of a session: the file stays
   FlushRecoveryFiles();
   EXPECT_TRUE(QFile::exists(file));
+}
+
+// What the program writes to standard error while it lives.
+class StandardError {
+ public:
+  StandardError() : saved_(::dup(STDERR_FILENO)) {
+    file_.open();
+    std::fflush(stderr);
+    ::dup2(file_.handle(), STDERR_FILENO);
+  }
+  ~StandardError() {
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QByteArray Read() {
+    std::fflush(stderr);
+    file_.seek(0);
+    return file_.readAll();
+  }
+
+ private:
+  QTemporaryFile file_;
+  int saved_;
+};
+
+// The recovery folder on a small file system that fills up: a saved file in it stays as it is,
+// the recovery file keeps what it last held whole, the user hears of it once, and once there is
+// room again the recording goes on with the whole text.
+TEST_F(DocumentRecordingTest, AFullDiskLosesNoSavedDataAndSaysSoOnce) {
+  const QByteArray folder = QFile::encodeName(RecoveryFolder());
+  if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=128k,mode=0700") != 0) {
+    GTEST_SKIP() << "mounting a 128 KiB tmpfs needs root (CAP_SYS_ADMIN): " << std::strerror(errno);
+  }
+  const struct Unmount {
+    QByteArray folder;
+    ~Unmount() { ::umount2(folder.constData(), MNT_DETACH); }
+  } unmount{folder};
+  const QString saved_path = RecoveryFolder() + QStringLiteral("/saved.pas");
+  const QByteArray saved(20'000, 'S');
+  {
+    QFile file(saved_path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(saved), saved.size());
+  }
+  StandardError errors;
+  Load(QString(8'000, QLatin1Char('a')));
+  QTextCursor cursor(control_.document());
+  cursor.insertText(QStringLiteral("kept "));
+  const QString kept = control_.Text();
+  ASSERT_EQ(Recovered().text, kept);
+
+  // Everything left taken, a byte at a time at the end.
+  QFile filler(RecoveryFolder() + QStringLiteral("/filler"));
+  ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+  const QByteArray block(4'096, 'f');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+  while (filler.write("f", 1) == 1 && filler.flush()) {
+  }
+  for (int i = 0; i < 3; ++i) {
+    cursor.insertText(QString(3'000, QLatin1Char('b')));
+    recording_->Flush();
+    FlushRecoveryFiles();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(errors.Read().count("Recovery files cannot be written"), 1) << errors.Read().data();
+  QFile saved_file(saved_path);
+  ASSERT_TRUE(saved_file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved_file.readAll(), saved);
+  {
+    QFile file(recording_->File());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    RecoveredDocument document;
+    QString reason;
+    ASSERT_TRUE(ReadRecoveryLog(file.readAll(), document, reason)) << reason.toStdString();
+    EXPECT_EQ(document.text, kept);
+  }
+
+  filler.close();
+  ASSERT_TRUE(filler.remove()) << filler.errorString().toStdString();
+  cursor.insertText(QStringLiteral("room again"));
+  EXPECT_EQ(Recovered().text, control_.Text()) << errors.Read().data();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMessageBox*>(widget) != nullptr) widget->close();  // deletes itself
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  recording_->Discard();
+  FlushRecoveryFiles();
 }
 
 // A record cut short is what a kill during a write leaves: the text up to it comes back. A record
