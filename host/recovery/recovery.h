@@ -97,14 +97,18 @@ class DocumentRecording final : public QObject {
 // A recovery file from a program that no longer runs.
 struct RecoveryOffer {
   QString file;
+  // A copy of a file's bytes from before a save in place that was killed (recovery_folder.h),
+  // rather than a document's unsaved edits.
+  bool original = false;
   bool readable = false;
   QString damage;  // why it cannot be read, when it cannot
   RecoveredDocument document;
   DiskState disk_state = DiskState::Unchanged;  // of document.path since it was recorded
 };
 
-// The recovery files of programs no longer running: all of them, or those recorded for the file
-// at path. Their programs' locks are taken over, so that no other instance offers them too.
+// The recovery files of programs no longer running, and the copies of originals their killed
+// saves left: all of them, or those for the file at path. Their programs' locks are taken over, so
+// that no other instance offers them too.
 std::vector<RecoveryOffer> FindRecoveryOffers(const QString& path = QString());
 
 enum class RecoveryChoice { Restore, Discard, Later };

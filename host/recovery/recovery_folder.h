@@ -16,12 +16,13 @@ QString RecoveryFolder();
 bool MakeRecoveryFolder(QString& reason);
 
 // A save in place keeps a copy of the file's original bytes in the recovery folder until its new
-// bytes are synced (issue 19, 10): the copy is named kOriginalCopyPrefix followed by anything
-// unique (no slash, not ending in kOriginalPathSuffix), and the file of the same name plus
-// kOriginalPathSuffix holds the saved file's absolute path, its bytes as the file system has them
-// (QFile::encodeName). The saving process holds flock(LOCK_EX) on the copy for as long as the
-// copy exists and removes both files once the new bytes are synced; a copy found with its lock
-// free is from a save that was killed, and the editor offers it back.
+// bytes are synced: the copy is named kOriginalCopyPrefix followed by anything unique (no slash,
+// not ending in kOriginalPathSuffix), and the file of the same name plus kOriginalPathSuffix
+// holds the saved file's absolute path, its bytes as the file system has them
+// (QFile::encodeName). The saving process takes flock(LOCK_EX) on the copy as soon as it creates
+// it, writes the path file after that, holds the lock for as long as the copy exists, and removes
+// both files once the new bytes are synced. A copy with its path file and its lock free is from a
+// save that was killed: the editor offers it back. A copy without its path file is ignored.
 inline constexpr char kOriginalCopyPrefix[] = "original-";
 inline constexpr char kOriginalPathSuffix[] = ".path";
 

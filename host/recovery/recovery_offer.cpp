@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <sys/file.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,33 @@ RecoveryOffer Read(const QString& file) {
   return offer;
 }
 
+// A save's copy of the original, when the save that made it no longer runs.
+bool ReadOriginal(const QString& file, RecoveryOffer& offer) {
+  QFile target(file + QLatin1String(kOriginalPathSuffix));
+  if (!target.open(QIODevice::ReadOnly)) return false;  // not begun, or not ours
+  const QString path = QFile::decodeName(target.readAll());
+  QFile copy(file);
+  if (path.isEmpty() || !copy.open(QIODevice::ReadOnly)) return false;
+  if (::flock(copy.handle(), LOCK_EX | LOCK_NB) != 0) return false;  // the save still runs
+  offer.file = file;
+  offer.original = true;
+  offer.document.path = path;
+  offer.document.last_edit_ms = QFileInfo(copy).lastModified().toMSecsSinceEpoch();
+  offer.disk_state = DiskState::Changed;  // it may hold part of the save
+  if (copy.size() > kFileSizeLimit) {
+    offer.damage = QStringLiteral("it is larger than 64 MiB");
+    return true;
+  }
+  SourceText source;
+  offer.readable = DecodeSource(copy.readAll(), source, offer.damage);
+  offer.document.text = std::move(source.text);
+  offer.document.line_end = source.line_end;
+  offer.document.other_line_ends = std::move(source.other_line_ends);
+  offer.document.encoding = source.encoding;
+  offer.document.bom = source.bom;
+  return true;
+}
+
 QString Named(const RecoveredDocument& document) {
   return document.path.isEmpty() ? QStringLiteral("An untitled document")
                                  : QDir::toNativeSeparators(document.path);
@@ -59,6 +88,16 @@ std::vector<RecoveryOffer> FindRecoveryOffers(const QString& path) {
     if (!wanted.isEmpty() && (!offer.readable || offer.document.path != wanted)) continue;
     offers.push_back(std::move(offer));
   }
+  const QStringList copies =
+      folder.entryList({QLatin1String(kOriginalCopyPrefix) + QLatin1Char('*')},
+                       QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString& name : copies) {
+    if (name.endsWith(QLatin1String(kOriginalPathSuffix))) continue;
+    RecoveryOffer offer;
+    if (!ReadOriginal(folder.filePath(name), offer)) continue;
+    if (!wanted.isEmpty() && offer.document.path != wanted) continue;
+    offers.push_back(std::move(offer));
+  }
   std::stable_sort(offers.begin(), offers.end(), [](const auto& a, const auto& b) {
     return a.document.last_edit_ms < b.document.last_edit_ms;
   });
@@ -76,6 +115,17 @@ RecoveryChoice AskAboutRecovery(QWidget* parent, const RecoveryOffer& offer) {
     return RecoveryChoice::Later;
   }
   const RecoveredDocument& document = offer.document;
+  const QString when = QDateTime::fromMSecsSinceEpoch(document.last_edit_ms)
+                           .toLocalTime()
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (offer.original) {
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("A save of %1 at %2 was interrupted; the file may hold part of it. "
+                               "A copy of the file as it was before that save is kept.")
+                    .arg(Named(document), when));
+    box.setInformativeText(QStringLiteral(
+        "Restore shows that copy as unsaved; saving it puts it back. Discard deletes the copy."));
+  }
   QString text = QStringLiteral(
                      "%1 has unsaved edits from an editor that ended without saving "
                      "them; the last edit was at %2.")
@@ -87,11 +137,13 @@ RecoveryChoice AskAboutRecovery(QWidget* parent, const RecoveryOffer& offer) {
   } else if (offer.disk_state == DiskState::Gone) {
     text += QStringLiteral("\n\nThe file is no longer on disk.");
   }
-  box.setIcon(QMessageBox::Question);
-  box.setText(text);
-  box.setInformativeText(
-      QStringLiteral("Restored text is shown as unsaved; the file on disk stays as it is until "
-                     "you save."));
+  if (!offer.original) {
+    box.setIcon(QMessageBox::Question);
+    box.setText(text);
+    box.setInformativeText(
+        QStringLiteral("Restored text is shown as unsaved; the file on disk stays as it is until "
+                       "you save."));
+  }
   QPushButton* restore = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
   QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
@@ -105,6 +157,7 @@ RecoveryChoice AskAboutRecovery(QWidget* parent, const RecoveryOffer& offer) {
 
 void RemoveRecoveryFile(const RecoveryOffer& offer) {
   PostRemove(offer.file);
+  if (offer.original) PostRemove(offer.file + QLatin1String(kOriginalPathSuffix));
   // Gone before anything looks for offers again.
   FlushRecoveryFiles();
 }

@@ -357,8 +357,19 @@ TEST_F(DocumentRecordingTest, OffersOnlyWhatARunningProgramDoesNotHold) {
   ASSERT_TRUE(running.open(QIODevice::ReadWrite));
   ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
 
+  // Copies of originals that saves in place keep: one whose save was killed, one whose save still
+  // runs, and one not yet begun.
+  put(QStringLiteral("original-killed"), QByteArray("unit Killed;\r\nend.\r\n"));
+  put(QStringLiteral("original-killed.path"), QByteArray("/units/killed.pas"));
+  put(QStringLiteral("original-saving"), QByteArray("unit Saving;"));
+  put(QStringLiteral("original-saving.path"), QByteArray("/units/saving.pas"));
+  put(QStringLiteral("original-begun"), QByteArray("unit Begun;"));
+  QFile saving(folder + QStringLiteral("/original-saving"));
+  ASSERT_TRUE(saving.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(saving.handle(), LOCK_EX | LOCK_NB), 0);
+
   const std::vector<RecoveryOffer> offers = FindRecoveryOffers();
-  ASSERT_EQ(offers.size(), 2u);
+  ASSERT_EQ(offers.size(), 3u);
   std::vector<QString> names;
   for (const RecoveryOffer& offer : offers) names.push_back(QFileInfo(offer.file).fileName());
   EXPECT_NE(std::find(names.begin(), names.end(), QStringLiteral("100-ended-1.recovery")),
@@ -367,6 +378,16 @@ TEST_F(DocumentRecordingTest, OffersOnlyWhatARunningProgramDoesNotHold) {
                                     [](const RecoveryOffer& offer) { return !offer.readable; });
   ASSERT_NE(damaged, offers.end());
   EXPECT_TRUE(damaged->file.endsWith(QStringLiteral("300-damaged-1.recovery")));
+
+  const auto original = std::find_if(offers.begin(), offers.end(),
+                                     [](const RecoveryOffer& offer) { return offer.original; });
+  ASSERT_NE(original, offers.end());
+  EXPECT_EQ(original->document.path, QStringLiteral("/units/killed.pas"));
+  EXPECT_EQ(original->document.text, QStringLiteral("unit Killed;\nend.\n"));
+  EXPECT_EQ(original->document.line_end, LineEnd::CrLf);
+  RemoveRecoveryFile(*original);
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/original-killed")));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/original-killed.path")));
 
   EXPECT_EQ(FindRecoveryOffers(QStringLiteral("/units/ended.pas")).size(), 1u);
   EXPECT_TRUE(FindRecoveryOffers(QStringLiteral("/units/other.pas")).empty());
