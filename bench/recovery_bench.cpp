@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Typing into a 200,000-line unit with its recovery file kept, beside typing with none, and how
-// long one write holds the window: a flush of the edits typed since the last, and the first
-// write of a document, which holds its whole text.
+// Typing into a 200,000-line unit with its recovery file kept, beside typing with none, in a
+// shown editor (what a user feels) and a hidden one (the edits alone, where the recording's
+// share shows most), and how long one write holds the window: a flush of the edits typed since
+// the last, and the first write of a document, which holds its whole text.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QTextBlock>
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "bench/bench_registry.h"
 #include "host/editor/edit_control.h"
@@ -52,12 +54,13 @@ bool SessionStarted() {
   return started;
 }
 
-// A shown editor on the unit, the caret in its middle, with or without its recording.
+// An editor on the unit, the caret in its middle, with or without its recording; shown, or
+// hidden so that the edits' own cost is not buried under painting.
 struct TypedUnit {
-  explicit TypedUnit(bool recorded) {
+  TypedUnit(bool recorded, bool shown) : shown(shown) {
     editor.Load(LargeUnit(), {});
     editor.resize(800, 600);
-    editor.show();
+    if (shown) editor.show();
     QTextCursor cursor(editor.document()->findBlockByNumber(kLines / 2));
     editor.setTextCursor(cursor);
     if (!recorded) return;
@@ -72,21 +75,22 @@ struct TypedUnit {
       QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
       QApplication::sendEvent(&editor, &release);
     }
-    QApplication::processEvents();  // the repaint typing asks for
+    if (shown) QApplication::processEvents();  // the repaint typing asks for
   }
 
+  bool shown;
   TEditControl editor;
   std::unique_ptr<DocumentRecording> recording;
 };
 
 // One word typed, then written as the flush timer would; the writes themselves run on their
 // own thread, waited for outside the timing.
-void Typing(benchmark::State& state, bool recorded) {
+void Typing(benchmark::State& state, bool recorded, bool shown) {
   if (!SessionStarted()) {
     state.SkipWithError("no recovery folder");
     return;
   }
-  TypedUnit unit(recorded);
+  TypedUnit unit(recorded, shown);
   unit.Type(kWord);  // the first write, of the whole text, is measured below
   if (unit.recording) unit.recording->Flush();
   FlushRecoveryFiles();
@@ -112,7 +116,7 @@ void WholeTextWrite(benchmark::State& state) {
     state.SkipWithError("no recovery folder");
     return;
   }
-  TypedUnit unit(true);
+  TypedUnit unit(true, true);
   unit.Type(kWord);
   for (auto _ : state) {
     unit.recording->StartAnew();
@@ -126,10 +130,14 @@ void WholeTextWrite(benchmark::State& state) {
 }  // namespace
 
 void RegisterRecoveryBenchmarks() {
-  benchmark::RegisterBenchmark("recovery/typing/200k_lines/off", Typing, false)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("recovery/typing/200k_lines/on", Typing, true)
-      ->Unit(benchmark::kMicrosecond);
+  for (const bool shown : {true, false}) {
+    for (const bool recorded : {false, true}) {
+      const std::string name = std::string("recovery/typing/200k_lines/") +
+                               (shown ? "shown/" : "hidden/") + (recorded ? "on" : "off");
+      benchmark::RegisterBenchmark(name.c_str(), Typing, recorded, shown)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
   benchmark::RegisterBenchmark("recovery/whole_text_write/200k_lines", WholeTextWrite)
       ->Unit(benchmark::kMillisecond);
 }

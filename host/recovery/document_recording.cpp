@@ -17,6 +17,8 @@ constexpr int kFlushDelayMs = 500;
 constexpr int kRetryDelayMs = 5000;
 // A change larger than this (a load, a replace of everything) is written as a whole text.
 constexpr qint64 kLargestLoggedEdit = qint64{1} << 20;
+// Up to this many inserted characters are read one at a time.
+constexpr int kCharacterByCharacter = 16;
 
 qint64 Now() {
   return QDateTime::currentMSecsSinceEpoch();
@@ -65,14 +67,24 @@ void DocumentRecording::Changed(int position, int removed, int added) {
       whole_text_needed_ = true;
       pending_.clear();
     } else {
-      QTextCursor cursor(document_);
-      cursor.setPosition(position);
-      cursor.setPosition(position + static_cast<int>(put), QTextCursor::KeepAnchor);
-      pending_.push_back({position, taken, reader_()(cursor.selectedText())});
+      pending_.push_back({position, taken, reader_()(Inserted(position, static_cast<int>(put)))});
     }
   }
   length_ = length;
   if (document_->isModified() && !timer_.isActive()) timer_.start(kFlushDelayMs);
+}
+
+QString DocumentRecording::Inserted(int position, int length) const {
+  // A keystroke's few characters one by one; a cursor would lay out its block for them.
+  if (length <= kCharacterByCharacter) {
+    QString text(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i) text[i] = document_->characterAt(position + i);
+    return text;
+  }
+  QTextCursor cursor(document_);
+  cursor.setPosition(position);
+  cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+  return cursor.selectedText();
 }
 
 void DocumentRecording::ModifiedChanged(bool modified) {

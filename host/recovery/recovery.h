@@ -79,6 +79,8 @@ class DocumentRecording final : public QObject {
 
  private:
   void Changed(int position, int removed, int added);
+  // The document's raw text from position on.
+  QString Inserted(int position, int length) const;
   void ModifiedChanged(bool modified);
 
   QTextDocument* document_;
