@@ -302,6 +302,38 @@ TEST_F(DocumentRecordingTest, AFullDiskLosesNoSavedDataAndSaysSoOnce) {
   FlushRecoveryFiles();
 }
 
+// An offer says whether the file changed on disk, or went, since its edits were recorded.
+TEST_F(DocumentRecordingTest, AnOfferKnowsWhetherItsFileChangedOnDisk) {
+  QTemporaryDir units;
+  ASSERT_TRUE(units.isValid());
+  const QString path = units.filePath(QStringLiteral("unit.pas"));
+  const auto put = [](const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  };
+  put(path, "unit Gauges;\n");
+  RecoveredDocument document;
+  document.path = path;
+  document.text = QStringLiteral("unit Gauges; { edited }\n");
+  QByteArray bytes;
+  QString reason;
+  ASSERT_TRUE(ReadDiskFile(path, kFileSizeLimit, bytes, document.disk, reason));
+  put(RecoveryFolder() + QStringLiteral("/400-changed-1.recovery"), SnapshotRecord(document));
+
+  const auto state = [&path] {
+    const std::vector<RecoveryOffer> offers = FindRecoveryOffers(path);
+    return offers.size() == 1 ? offers.front().disk_state : DiskState::Unchanged;
+  };
+  ASSERT_EQ(FindRecoveryOffers(path).size(), 1u);
+  EXPECT_EQ(state(), DiskState::Unchanged);
+  put(path, "unit Dials;\n\n");
+  EXPECT_EQ(state(), DiskState::Changed);
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(state(), DiskState::Gone);
+  EXPECT_TRUE(QFile::remove(RecoveryFolder() + QStringLiteral("/400-changed-1.recovery")));
+}
+
 // A record cut short is what a kill during a write leaves: the text up to it comes back. A record
 // damaged inside is never applied, nor is anything after it.
 TEST(RecoveryLog, RefusesDamageButNotARecordCutShort) {
