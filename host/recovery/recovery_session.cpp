@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QThreadPool>
 #include <atomic>
