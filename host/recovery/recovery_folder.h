@@ -23,7 +23,7 @@ bool MakeRecoveryFolder(QString& reason);
 // it, writes the path file after that, holds the lock for as long as the copy exists, and removes
 // both files once the new bytes are synced. A copy with its path file and its lock free is from a
 // save that was killed: the editor offers it back. A copy without its path file is ignored.
-inline constexpr char kOriginalCopyPrefix[] = "original-";
+inline constexpr char kOriginalCopyPrefix[] = "in-place-";
 inline constexpr char kOriginalPathSuffix[] = ".path";
 
 }  // namespace quorvel

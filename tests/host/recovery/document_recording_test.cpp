@@ -391,12 +391,12 @@ TEST_F(DocumentRecordingTest, OffersOnlyWhatARunningProgramDoesNotHold) {
 
   // Copies of originals that saves in place keep: one whose save was killed, one whose save still
   // runs, and one not yet begun.
-  put(QStringLiteral("original-killed"), QByteArray("unit Killed;\r\nend.\r\n"));
-  put(QStringLiteral("original-killed.path"), QByteArray("/units/killed.pas"));
-  put(QStringLiteral("original-saving"), QByteArray("unit Saving;"));
-  put(QStringLiteral("original-saving.path"), QByteArray("/units/saving.pas"));
-  put(QStringLiteral("original-begun"), QByteArray("unit Begun;"));
-  QFile saving(folder + QStringLiteral("/original-saving"));
+  put(QStringLiteral("in-place-killed"), QByteArray("unit Killed;\r\nend.\r\n"));
+  put(QStringLiteral("in-place-killed.path"), QByteArray("/units/killed.pas"));
+  put(QStringLiteral("in-place-saving"), QByteArray("unit Saving;"));
+  put(QStringLiteral("in-place-saving.path"), QByteArray("/units/saving.pas"));
+  put(QStringLiteral("in-place-begun"), QByteArray("unit Begun;"));
+  QFile saving(folder + QStringLiteral("/in-place-saving"));
   ASSERT_TRUE(saving.open(QIODevice::ReadOnly));
   ASSERT_EQ(::flock(saving.handle(), LOCK_EX | LOCK_NB), 0);
 
@@ -418,8 +418,8 @@ TEST_F(DocumentRecordingTest, OffersOnlyWhatARunningProgramDoesNotHold) {
   EXPECT_EQ(original->document.text, QStringLiteral("unit Killed;\nend.\n"));
   EXPECT_EQ(original->document.line_end, LineEnd::CrLf);
   RemoveRecoveryFile(*original);
-  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/original-killed")));
-  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/original-killed.path")));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/in-place-killed")));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/in-place-killed.path")));
 
   EXPECT_EQ(FindRecoveryOffers(QStringLiteral("/units/ended.pas")).size(), 1u);
   EXPECT_TRUE(FindRecoveryOffers(QStringLiteral("/units/other.pas")).empty());
