@@ -15,5 +15,7 @@ void RegisterSourceFileBenchmarks();
 void RegisterEditControlBenchmarks();
 // Replace All beside finding the same matches.
 void RegisterFindBenchmarks();
+// Typing with a recovery file kept, beside typing without, and the longest write.
+void RegisterRecoveryBenchmarks();
 
 }  // namespace quorvel

@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   quorvel::RegisterSourceFileBenchmarks();
   quorvel::RegisterEditControlBenchmarks();
   quorvel::RegisterFindBenchmarks();
+  quorvel::RegisterRecoveryBenchmarks();
+  { void RegisterRawBench(); }
   benchmark::RunSpecifiedBenchmarks(reporter);
   benchmark::Shutdown();
   return 0;

@@ -26,6 +26,7 @@
 #include "host/editor/edit_window.h"
 #include "host/editor/program_icon.h"
 #include "host/files/disk_file.h"
+#include "host/recovery/recovery.h"
 #include "host/runtime_folder_p.h"
 #include "sdk/version.h"
 
@@ -261,6 +262,13 @@ int RunEditor(const Options& options) {
   FirstPaintQuitter quitter;
   if (Set("QUORVEL_QUIT_AFTER_FIRST_PAINT")) QApplication::instance()->installEventFilter(&quitter);
   AddinModule addin(options.addin);
+  // Unsaved edits are kept against a crash from here on; without a folder for them, the editor
+  // works as before and says so.
+  QString recovery_reason;
+  if (!StartRecoverySession(recovery_reason)) {
+    PrintError(QStringLiteral("unsaved edits are not kept against a crash: ") + recovery_reason);
+  }
+  KeepRecoveryAtSessionEnd();
   QList<UnitToOpen> units;
   for (const QString& file : options.files) {
     UnitToOpen unit = UnitFromArgument(file);
@@ -277,11 +285,14 @@ int RunEditor(const Options& options) {
   }
   for (const QString& error : errors) PrintError(error);
   if (!errors.isEmpty()) ShowWarning(first, errors.join(QLatin1Char('\n')));
+  OfferRecoveredDocuments(&addin, first);
   const int status = QApplication::exec();
-  // Every editor window goes before the add-in whose client its menu calls.
+  // Every editor window goes before the add-in whose client its menu calls. Windows still open
+  // here were not closed (a signal ended the program): their recovery files stay.
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (qobject_cast<TEditWindow*>(widget) != nullptr) delete widget;
   }
+  EndRecoverySession();
   return status;
 }
 

@@ -115,6 +115,8 @@ class XServer {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_dir);
     // The editor remembers recent files there: not in the settings of whoever runs the tests.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime_dir + QStringLiteral("/config"));
+    // And keeps recovery files there.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), runtime_dir + QStringLiteral("/state"));
     // This bare X server has no desktop session bus. Without an address libdbus goes looking
     // for one and leaves a read buffer behind at exit, which LeakSanitizer would report.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),

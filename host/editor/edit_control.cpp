@@ -165,6 +165,10 @@ QString TEditControl::Text() const {
   return Restored(document()->toRawText(), stand_ins_);
 }
 
+std::function<QString(QString)> TEditControl::TextOfReader() const {
+  return [stand_ins = stand_ins_](QString raw) { return Restored(std::move(raw), stand_ins); };
+}
+
 std::vector<OtherLineEnd> TEditControl::OtherLineEnds() const {
   std::vector<OtherLineEnd> others;
   if (!carries_line_ends_) return others;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextBlock>
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,10 @@ class TEditControl final : public QPlainTextEdit {
   bool Load(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
   // The text with "\n" line breaks, every character as it was loaded or typed.
   QString Text() const;
+  // A function that turns the document's raw text, as QTextDocument::toRawText() or a selection
+  // gives it, into the text Text() would give (block separators become "\n", stand-ins the
+  // characters they stand for), as the document is now; callable later and on any thread.
+  std::function<QString(QString)> TextOfReader() const;
   // The lines that end otherwise than the main style, as Load was given them and edits moved them.
   std::vector<quorvel::OtherLineEnd> OtherLineEnds() const;
   // The position just after the first place the text ("\n" between lines) is found, as Text()

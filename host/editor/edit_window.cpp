@@ -114,6 +114,19 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TEditWindow::FileChangedOnDisk);
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &TEditWindow::ShowCaretPosition);
   TakeUntitledNumber();
+  recording_ = new DocumentRecording(
+      editor_->document(),
+      [this] {
+        RecoveredDocument document;
+        document.path = file_path_;
+        document.disk = disk_;
+        document.line_end = line_end_;
+        document.other_line_ends = editor_->OtherLineEnds();
+        document.encoding = encoding_;
+        document.bom = bom_;
+        return document;
+      },
+      [this] { return editor_->TextOfReader(); }, this);
   ShowFileName();
   ShowCaretPosition();
   ShowFormat();
@@ -325,6 +338,7 @@ SourceText TEditWindow::DocumentSource() const {
 
 void TEditWindow::closeEvent(QCloseEvent* event) {
   if (ChangesMayGo()) {
+    recording_->Discard();  // saved, or let go on purpose
     event->accept();
   } else {
     event->ignore();
@@ -400,6 +414,7 @@ void TEditWindow::OpenRecent(const QString& path) {
 bool TEditWindow::OpenChosenFile(const QString& path, QString& error) {
   if (!OpenFile(path, error)) return false;
   RememberRecentFile(path);
+  OfferRecoveryOf(file_path_);
   return true;
 }
 

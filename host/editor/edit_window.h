@@ -14,6 +14,7 @@
 #include "host/editor/find_bar.h"
 #include "host/files/disk_file.h"
 #include "host/files/source_file.h"
+#include "host/recovery/recovery.h"
 
 class QDropEvent;
 
@@ -72,6 +73,11 @@ class TEditWindow final : public QMainWindow {
   quorvel::LineEnd LineEndStyle() const { return line_end_; }
   // Why the document is read-only, or the change on disk it warns of; empty when all is well.
   QString Notice() const;
+  // Shows a recovered document as modified and unsaved: the file it names is read for its
+  // encoding and left as it is.
+  void RestoreRecovered(const quorvel::RecoveredDocument& recovered);
+  // True for a new window's empty, untitled, unmodified document.
+  bool Untouched() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -127,6 +133,8 @@ class TEditWindow final : public QMainWindow {
   // A bar above the text; with a reload button when reload is true.
   void ShowNotice(const QString& text, bool reload);
   void HideNotice();
+  // Offers the recovery files kept for the file just opened; true when one was restored.
+  bool OfferRecoveryOf(const QString& path);
   void WatchFile();
   void FileChangedOnDisk();
   void ReloadFromDisk();
@@ -154,6 +162,7 @@ class TEditWindow final : public QMainWindow {
   bool bom_ = false;
   bool file_read_only_ = false;
   int untitled_number_ = 1;  // for the name of a new document
+  quorvel::DocumentRecording* recording_ = nullptr;  // owned by the window
 };
 
 namespace quorvel {
@@ -174,5 +183,10 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
                                     QStringList& errors);
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QStringList& paths,
                                     QStringList& errors);
+
+// Offers every recovery file left by an editor that no longer runs, one after the other over
+// parent; a restored document goes to the window showing its file unmodified, else to parent
+// when it is untouched, else to a new window.
+void OfferRecoveredDocuments(AddinModule* addin, TEditWindow* parent);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <string>
@@ -176,6 +177,8 @@ TEST_F(HostProcess, DemoScriptFinishesTheExampleUnitAndItCompiles) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.out, kDemoUnit);
+  // Batch mode edits without keeping recovery files.
+  EXPECT_FALSE(QFileInfo::exists(Path("state")));
 
   const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
   ASSERT_FALSE(fpc.isEmpty()) << "Free Pascal (fpc, Debian package fp-compiler) is missing; "
