@@ -144,7 +144,8 @@ int RunBatch(const Options& options) {
   QByteArray script;
   DiskIdentity identity;
   QString reason;
-  if (!ReadDiskFile(options.script, kFileSizeLimit, script, identity, reason)) {
+  if (!ReadDiskFile(options.script, kFileSizeLimit, script, identity, reason,
+                    ReadableKinds::Streams)) {
     PrintError(QStringLiteral("cannot read the script %1: %2.").arg(options.script, reason));
     return kCannotStart;
   }

@@ -198,21 +198,36 @@ bool WriteInPlace(const QByteArray& target, const struct stat& expected, QByteAr
 }  // namespace
 
 bool ReadDiskFile(const QString& path, qint64 limit, QByteArray& bytes, DiskIdentity& identity,
-                  QString& reason) {
+                  QString& reason, ReadableKinds kinds) {
   if (HoldsZero(path)) {
     reason = QStringLiteral("the name holds a zero character");
     return false;
   }
-  const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: opening a FIFO that has no writer would wait for one forever.
+  const Descriptor fd(
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status {};
   if (!fd.Valid() || ::fstat(fd.get(), &status) != 0) {
-    reason = errno == ENOENT ? QStringLiteral("there is no such file") : SystemError(errno);
+    const int code = errno;
+    // A socket cannot be opened at all; say what it is rather than the system's words.
+    if (code == ENXIO && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+        S_ISSOCK(status.st_mode)) {
+      reason = QStringLiteral("it is a socket, not a regular file");
+      return false;
+    }
+    reason = code == ENOENT ? QStringLiteral("there is no such file") : SystemError(code);
     return false;
   }
   if (S_ISDIR(status.st_mode)) {
     reason = QStringLiteral("it is a folder, not a file");
     return false;
   }
+  if (!S_ISREG(status.st_mode) && kinds == ReadableKinds::RegularFiles) {
+    reason = QStringLiteral("it is %1, not a regular file").arg(KindOf(status.st_mode));
+    return false;
+  }
+  // A pipe with a writer is read as it comes; one without a writer ends at once.
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   QByteArray data;
   if (!ReadAll(fd.get(), status, limit, data)) {
     reason = SystemError(errno);

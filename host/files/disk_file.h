@@ -25,11 +25,17 @@ struct DiskIdentity {
   std::size_t content_hash = 0;
 };
 
+// What ReadDiskFile reads: a unit is a regular file; a script may also come down a pipe or from a
+// device.
+enum class ReadableKinds { RegularFiles, Streams };
+
 // Reads the whole file. On failure returns false and the reason, such as "there is no such file"
 // or "it is larger than 64 MiB, the most the editor reads"; a name holding a zero character is
-// refused before anything is opened.
+// refused before anything is opened. The file is opened without blocking and looked at before a
+// byte is read, so that a FIFO without a writer never holds the reader up: for RegularFiles a
+// FIFO, socket or device is refused, for Streams one without a writer reads as empty.
 bool ReadDiskFile(const QString& path, qint64 limit, QByteArray& bytes, DiskIdentity& identity,
-                  QString& reason);
+                  QString& reason, ReadableKinds kinds = ReadableKinds::RegularFiles);
 
 enum class DiskState { Unchanged, Changed, Gone };
 // Whether the file still holds what identity describes. Quick trusts an unchanged size, time and

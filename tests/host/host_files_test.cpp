@@ -154,6 +154,33 @@ TEST_F(HostFiles, NeverReplacesWhatIsNotARegularFile) {
   }
 }
 
+// A FIFO without a writer would hold the open forever: refused at once, in batch mode and in the
+// editor, which then shows its empty window.
+TEST_F(HostFiles, OpeningAFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("f.pas")).constData(), 0644), 0);
+  Write("script.txt", "print editor\n");
+  const FinishedCommand batch =
+      Run({QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("f.pas")});
+  ASSERT_TRUE(batch.finished);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.err, "quorvel-host: Cannot open f.pas: it is a FIFO, not a regular file.\n");
+
+  QProcess editor;
+  Start(editor, {QStringLiteral("f.pas")},
+        Environment({{"QT_QPA_PLATFORM", QStringLiteral("offscreen")}}));
+  editor.setReadChannel(QProcess::StandardError);
+  // Qt's offscreen platform may say things of its own first.
+  const std::string refusal =
+      "quorvel-host: Cannot open f.pas: it is a FIFO, not a regular file.\n";
+  std::string err;
+  while (err.find(refusal) == std::string::npos && editor.waitForReadyRead(90'000)) {
+    err += editor.readAllStandardError().toStdString();
+  }
+  EXPECT_NE(err.find(refusal), std::string::npos) << err;
+  editor.kill();
+  editor.waitForFinished();
+}
+
 TEST_F(HostFiles, LinksStayLinks) {
   Write("target.pas", "Unit A;\r\n");
   ASSERT_TRUE(QFile::link(QStringLiteral("target.pas"), Path("symbolic.pas")));
@@ -200,8 +227,7 @@ TEST_F(HostFiles, EndlessInputsStopAtTheBound) {
     const char* err;
   } cases[] = {
       {{QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("/dev/zero")},
-       "quorvel-host: Cannot open /dev/zero: it is larger than 64 MiB, the most the editor "
-       "reads.\n"},
+       "quorvel-host: Cannot open /dev/zero: it is a character device, not a regular file.\n"},
       {{QStringLiteral("--batch"), QStringLiteral("/dev/zero")},
        "quorvel-host: cannot read the script /dev/zero: it is larger than 64 MiB, the most the "
        "editor reads.\n"},

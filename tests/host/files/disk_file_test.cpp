@@ -71,8 +71,6 @@ TEST_F(DiskFile, ReadingStopsAtTheBoundAndSaysWhy) {
       {"small", "", 1000},
       {"at-bound", "", 1024},
       {"past-bound", "it is larger than 1024 bytes, the most the editor reads", 0},
-      {"/dev/zero", "it is larger than 1024 bytes, the most the editor reads", 0},
-      {"/dev/null", "", 0},
       {"missing", "there is no such file", 0},
       {"folder", "it is a folder, not a file", 0},
   };
@@ -85,13 +83,55 @@ TEST_F(DiskFile, ReadingStopsAtTheBoundAndSaysWhy) {
     EXPECT_EQ(read, *c.reason == '\0') << c.path;
     EXPECT_EQ(bytes.size(), c.size) << c.path;
   }
+  // A script may come from a device or a pipe; the bound still ends an endless one.
   QByteArray bytes;
   DiskIdentity identity;
   QString reason;
-  EXPECT_FALSE(ReadDiskFile(QStringLiteral("/dev/zero"), kFileSizeLimit, bytes, identity, reason));
+  EXPECT_FALSE(ReadDiskFile(QStringLiteral("/dev/zero"), kFileSizeLimit, bytes, identity, reason,
+                            ReadableKinds::Streams));
   EXPECT_EQ(reason.toStdString(), "it is larger than 64 MiB, the most the editor reads");
+  EXPECT_TRUE(ReadDiskFile(QStringLiteral("/dev/null"), 1024, bytes, identity, reason,
+                           ReadableKinds::Streams));
+  EXPECT_EQ(bytes.size(), 0);
   EXPECT_FALSE(ReadDiskFile(QString::fromUtf8("small\0x", 7), 1024, bytes, identity, reason));
   EXPECT_EQ(reason.toStdString(), "the name holds a zero character");
+}
+
+// A FIFO without a writer would hold an open forever: it, a socket and a device are looked at
+// without blocking and refused before anything is read; as a script's stream the FIFO is empty.
+TEST_F(DiskFile, OpeningRefusesWhatIsNotARegularFileWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  ASSERT_EQ(::symlink("fifo", "link-to-fifo"), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"fifo", "it is a FIFO, not a regular file"},
+      {"link-to-fifo", "it is a FIFO, not a regular file"},
+      {"socket", "it is a socket, not a regular file"},
+      {"/dev/null", "it is a character device, not a regular file"},
+      {"/dev/zero", "it is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    QByteArray bytes;
+    DiskIdentity identity;
+    QString reason;
+    EXPECT_FALSE(ReadDiskFile(QString::fromUtf8(c.path), 1024, bytes, identity, reason)) << c.path;
+    EXPECT_EQ(reason.toStdString(), c.reason) << c.path;
+  }
+  QByteArray bytes = "left over";
+  DiskIdentity identity;
+  QString reason;
+  EXPECT_TRUE(
+      ReadDiskFile(QStringLiteral("fifo"), 1024, bytes, identity, reason, ReadableKinds::Streams))
+      << reason.toStdString();
+  EXPECT_EQ(bytes.size(), 0);
+  ::close(listener);
 }
 
 TEST_F(DiskFile, RefusesToSaveOverWhatIsNotARegularFile) {
