@@ -20,6 +20,7 @@
 
 #include "host/batch/batch_script.h"
 #include "host/editor/edit_window.h"
+#include "host/files/disk_file.h"
 #include "sdk/host_contract.h"
 
 namespace quorvel {
@@ -124,7 +125,7 @@ class BatchPlayer {
       case BatchAction::PrintClipboard:
         return Write(out_, QGuiApplication::clipboard()->text().toUtf8());
       case BatchAction::Save:
-        return Save(command.text);
+        return Save(command.text, command.force);
       case BatchAction::Pause:
         WaitForInput();
         return {};
@@ -188,7 +189,12 @@ class BatchPlayer {
     return {};
   }
 
-  QString Save(const QString& path) {
+  QString Save(const QString& path, bool force) {
+    // As the window does: a file its owner made read-only is not written over unasked.
+    if (!force && IsWriteProtected(path)) {
+      return QStringLiteral("Cannot save %1: it is write-protected; save %2 force writes over it.")
+          .arg(path, QuotedBatchText(path));
+    }
     QString error;
     window_.SaveFile(path, error);
     return error;

@@ -229,6 +229,11 @@ QString ParseSave(LineReader& reader, BatchCommand& command) {
   QString error;
   if (!reader.Quoted(command.text, error)) return error;
   if (command.text.isEmpty()) return QStringLiteral("save needs a file name");
+  if (reader.AtEnd()) return {};
+  LineReader after = reader;
+  if (after.Word() != u"force") return {};  // what follows is reported as extra
+  reader = after;
+  command.force = true;
   return {};
 }
 
@@ -312,7 +317,9 @@ QString BatchLanguageHelp() {
       "  print clipboard       writes the clipboard's text (UTF-8)\n"
       "  save \"PATH\"           saves the document to PATH, but never over a FIFO, device\n"
       "                        or socket, nor over the opened unit once another program\n"
-      "                        changed it\n"
+      "                        changed it, nor over a write-protected file (no write\n"
+      "                        permission, or none for anyone, as root too)\n"
+      "  save \"PATH\" force     saves as save does, over a write-protected file too\n"
       "  pause                 keeps the editor running (and the clipboard served) until a\n"
       "                        line or the end of input arrives on standard input\n"
       "Quoted texts know the escapes \\\" \\\\ \\r \\n \\t and \\xHH (a code page 1252 "

@@ -60,15 +60,6 @@ int VisibleColumn(const QTextCursor& cursor) {
   return column;
 }
 
-// No write permission for this user, or none for anyone: root may write such a file, but its
-// owner marked it as not to be changed.
-bool WriteProtected(const QString& path) {
-  const QFileInfo file(path);
-  const QFileDevice::Permissions writable =
-      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  return !file.isWritable() || (file.permissions() & writable) == 0;
-}
-
 QStringList LocalFiles(const QMimeData& data) {
   QStringList paths;
   if (!data.hasUrls()) return paths;
@@ -235,7 +226,7 @@ bool TEditWindow::OpenFile(const QString& path, QString& error) {
   bom_ = source.bom;
   // The text would survive an edit, but what holds zero bytes is rarely meant to be edited.
   editor_->setReadOnly(binary);
-  file_read_only_ = WriteProtected(file_path_);
+  file_read_only_ = IsWriteProtected(file_path_);
   statusBar()->clearMessage();  // it spoke of the file shown before
   if (binary) {
     ShowNotice(QStringLiteral("%1 holds zero bytes, as a binary file does: it is open read-only.")
@@ -271,7 +262,7 @@ bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_c
   if (!WriteDiskFile(path, bytes, written, reason)) return fail(reason);
   file_path_ = QFileInfo(path).absoluteFilePath();
   disk_ = written;
-  file_read_only_ = WriteProtected(file_path_);
+  file_read_only_ = IsWriteProtected(file_path_);
   encoding_ = encoding;
   mixed_line_ends_ = mixed;
   editor_->document()->setModified(false);

@@ -276,6 +276,15 @@ bool IsSameDiskFile(const QString& path, const QString& known_path, const DiskId
          status.st_dev == identity.device && status.st_ino == identity.inode;
 }
 
+bool IsWriteProtected(const QString& path) {
+  if (path.isEmpty() || HoldsZero(path)) return false;
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status {};
+  if (::stat(name.constData(), &status) != 0) return false;
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+         ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0;
+}
+
 bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& written,
                    QString& reason) {
   if (path.isEmpty()) {

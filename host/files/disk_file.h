@@ -45,6 +45,10 @@ DiskState CheckDiskFile(const QString& path, const DiskIdentity& identity, bool 
 // another name (a link) of the same file.
 bool IsSameDiskFile(const QString& path, const QString& known_path, const DiskIdentity& identity);
 
+// True when the file at path (a link followed) exists and may not be written: this user lacks write
+// permission, or nobody has any, which root could override but the owner meant as "keep".
+bool IsWriteProtected(const QString& path);
+
 // Writes bytes as the whole content of path, and what was written to written. A regular file is
 // replaced atomically with its permissions, owner and group kept; a file with several names (hard
 // links), or one whose folder is read-only or whose owner cannot be kept, is written in place,

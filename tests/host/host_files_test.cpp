@@ -181,6 +181,48 @@ TEST_F(HostFiles, OpeningAFifoIsRefusedAtOnce) {
   editor.waitForFinished();
 }
 
+// As the window treats them as read-only, a script saves over write-protected files (the unit
+// itself too, and as root) only when its line says force; the mode stays.
+TEST_F(HostFiles, WriteProtectedFilesAreWrittenOnlyByForce) {
+  const struct {
+    const char* script;
+    mode_t mode;
+    int status;
+    const char* err;
+    const char* unit;  // afterwards
+  } cases[] = {
+      {"save \"unit.pas\"\n", 0444, 2,
+       "line 1: Cannot save unit.pas: it is write-protected; save \"unit.pas\" force writes over "
+       "it.\n",
+       "Unit A;\r\n"},
+      {"save \"unit.pas\"\n", 0, 2,
+       "line 1: Cannot save unit.pas: it is write-protected; save \"unit.pas\" force writes over "
+       "it.\n",
+       "Unit A;\r\n"},
+      {"caret end\nverb 2\nsave \"unit.pas\" force\n", 0444, 0, "", "Unit A;\r\n   F : ;\r\n"},
+      {"caret end\nverb 2\nsave \"unit.pas\" force\n", 0, 0, "", "Unit A;\r\n   F : ;\r\n"},
+  };
+  for (const auto& c : cases) {
+    if (c.status == 0 && ::geteuid() != 0) continue;  // only root may write over them at all
+    Write("unit.pas", "Unit A;\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("unit.pas")).constData(), c.mode), 0);
+    Write("script.txt", c.script);
+    const FinishedCommand run =
+        Run({QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("unit.pas")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, c.status) << c.script << run.err;
+    EXPECT_EQ(run.err, c.err) << c.script;
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("unit.pas")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << c.script;
+    // Root reads it whatever its mode; another user checks what it can.
+    if (::geteuid() == 0 || c.mode != 0) {
+      EXPECT_EQ(Read("unit.pas"), c.unit) << c.script;
+    }
+    ::chmod(QFile::encodeName(Path("unit.pas")).constData(), 0644);
+  }
+}
+
 TEST_F(HostFiles, LinksStayLinks) {
   Write("target.pas", "Unit A;\r\n");
   ASSERT_TRUE(QFile::link(QStringLiteral("target.pas"), Path("symbolic.pas")));
