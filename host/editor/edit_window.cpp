@@ -213,11 +213,7 @@ bool TEditWindow::OpenFile(const QString& path, QString& error) {
   if (!DecodeSource(bytes, source, reason)) return fail(reason);
   bytes = QByteArray();  // gone before the text widget takes its copy
   const bool binary = source.text.contains(QChar(0));
-  if (!editor_->Load(std::move(source.text), source.other_line_ends)) {
-    return fail(QStringLiteral(
-        "it holds characters the editor shows through stand-ins, and almost every private use "
-        "character too"));
-  }
+  editor_->Load(std::move(source.text), source.other_line_ends);
   file_path_ = QFileInfo(path).absoluteFilePath();
   disk_ = identity;
   line_end_ = source.line_end;

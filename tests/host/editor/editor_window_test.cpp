@@ -326,6 +326,46 @@ TEST_F(EditorWindow, EditsKeepTheEndsOfTheLinesAroundThem) {
   }
 }
 
+// A blank line whose end differs from the file's main style, edited at its start: the new text
+// goes before that line end and every byte outside it stays.
+TEST_F(EditorWindow, EditsAtABlankLineKeepItsEnd) {
+  TEditControl& editor = *window_.Editor();
+  const std::map<std::string, std::function<void()>> edits = {
+      {"paste",
+       [&editor] {
+         QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny"));
+         editor.paste();
+       }},
+      {"enter", [&editor] { QTest::keyClick(&editor, Qt::Key_Return); }},
+      {"type", [&editor] { QTest::keyClicks(&editor, "x"); }},
+  };
+  const struct {
+    const char* unit;
+    const char* edit;
+    const char* saved;
+  } cases[] = {
+      {"Type\nTX = Class\nPrivate\n\r\nEnd;\n", "paste",
+       "Type\nTX = Class\nPrivate\nx\ny\r\nEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\r\nEnd;\n", "enter", "Type\nTX = Class\nPrivate\n\n\r\nEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\r\nEnd;\n", "type", "Type\nTX = Class\nPrivate\nx\r\nEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\rEnd;\n", "paste", "Type\nTX = Class\nPrivate\nx\ny\rEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\rEnd;\n", "enter", "Type\nTX = Class\nPrivate\n\n\rEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\rEnd;\n", "type", "Type\nTX = Class\nPrivate\nx\rEnd;\n"},
+      {"Type\r\nTX = Class\r\nPrivate\r\n\nEnd;\r\n", "paste",
+       "Type\r\nTX = Class\r\nPrivate\r\nx\r\ny\nEnd;\r\n"},
+      {"Type\r\nTX = Class\r\nPrivate\r\n\nEnd;\r\n", "enter",
+       "Type\r\nTX = Class\r\nPrivate\r\n\r\n\nEnd;\r\n"},
+      {"Type\r\nTX = Class\r\nPrivate\r\n\nEnd;\r\n", "type",
+       "Type\r\nTX = Class\r\nPrivate\r\nx\nEnd;\r\n"},
+  };
+  for (const auto& c : cases) {
+    Open(c.unit);
+    PlaceCaret(editor, 24);  // the start of the blank line
+    edits.at(c.edit)();
+    EXPECT_EQ(SavedUnit(), c.saved) << c.edit << " in " << testing::PrintToString(c.unit);
+  }
+}
+
 // Regression: the text widget gives a new text the caret's format, which carried the line end of
 // the break before an empty line, and so every line took that end.
 TEST_F(EditorWindow, OpeningWithTheCaretAfterALineOfItsOwnEnd) {
@@ -360,19 +400,47 @@ TEST_F(EditorWindow, CharactersTheWidgetTreatsSpeciallyStayCharacters) {
   EXPECT_EQ(SavedUnit(), (unit + unit).toStdString());
 }
 
-// The stand-ins come from the private use characters the file does not hold; with hardly any
-// left, the file is refused rather than changed.
-TEST_F(EditorWindow, AFileLeavingNoStandInsIsRefused) {
-  QString text = QStringLiteral("\u2029");
-  for (char16_t c = 0xE000; c <= 0xF8FD; ++c) text.append(QChar(c));
-  Open("Unit A;\r\n");
-  QString error;
-  EXPECT_FALSE(window_.OpenFile(WriteUnit(text.toUtf8()), error));
-  EXPECT_EQ(error.toStdString(),
-            "Cannot open " + window_.FilePath().toStdString() +
-                ": it holds characters the editor shows through stand-ins, and almost every "
-                "private use character too.");
-  EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit A;\n");
+// Every character pasted or typed is saved as itself: private use characters (icon fonts put
+// their glyphs there) beside the structural ones the editor holds through stand-ins, in a file
+// that holds some of each already. An unpaired surrogate cannot be saved and becomes U+FFFD.
+TEST_F(EditorWindow, EveryCharacterPastedOrTypedIsSavedAsItself) {
+  TEditControl& editor = *window_.Editor();
+  const auto paste = [&editor](const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    editor.paste();
+  };
+  // As a key that types the whole text, the way a compose key or an input method does.
+  const auto type = [&editor](const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(&editor, &press);
+  };
+  const struct {
+    const char16_t* text;
+    const char* saved;  // after "\uE000\u2028;"
+  } cases[] = {
+      {u"X\uE000Y\uE001Z", "X\xEE\x80\x80Y\xEE\x80\x81Z"},
+      {u"\uE002\uE003\uF8FF", "\xEE\x80\x82\xEE\x80\x83\xEF\xA3\xBF"},
+      {u"a\u2028b\u2029c",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c"},
+      {u"\uFDD0\uFDD1", "\xEF\xB7\x90\xEF\xB7\x91"},
+      {u"\U000F0000\U0001F600", "\xF3\xB0\x80\x80\xF0\x9F\x98\x80"},
+      {u"\xDFFC", "\xEF\xBF\xBD"},
+  };
+  const QByteArray unit = "\xEE\x80\x80\xE2\x80\xA8;\r\n";
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    for (const auto& [how, edit] : std::map<std::string, std::function<void(const QString&)>>{
+             {"pasted", paste}, {"typed", type}}) {
+      Open(unit);
+      PlaceCaret(editor, 3);
+      edit(text);
+      EXPECT_EQ(SavedUnit(), std::string("\xEE\x80\x80\xE2\x80\xA8;") + c.saved + "\r\n")
+          << how << " " << text.toStdString();
+      EXPECT_EQ(editor.blockCount(), 2) << how << " " << text.toStdString();
+    }
+  }
 }
 
 TEST_F(EditorWindow, StatusBarNamesTheLineEndsAndTheEncoding) {
