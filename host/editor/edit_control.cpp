@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -157,6 +158,31 @@ void TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_lin
   document->setUndoRedoEnabled(true);
   document->setModified(false);
   carries_line_ends_ = !other_line_ends.empty();
+}
+
+void TEditControl::Reload(QString text, const std::vector<OtherLineEnd>& other_line_ends) {
+  const QTextCursor caret = textCursor();
+  const int line = caret.blockNumber();
+  const int column = caret.positionInBlock();
+  const int scrolled = verticalScrollBar()->value();
+  Exchange(text, kStructuralCharacters, kStandIns);
+  QTextDocument* const document = this->document();
+  QTextCursor all(document);
+  all.beginEditBlock();  // the document's: the text and every line end below are one undo step
+  all.select(QTextCursor::Document);
+  all.insertText(text, QTextCharFormat());
+  text = QString();
+  for (const OtherLineEnd& other : other_line_ends) {
+    SetBreakEnd(document, document->findBlockByNumber(static_cast<int>(other.line)), other.end);
+  }
+  all.endEditBlock();
+  // Undo may bring back the ends of the text replaced, so they are never forgotten.
+  carries_line_ends_ = carries_line_ends_ || !other_line_ends.empty();
+  const QTextBlock block = document->findBlockByNumber(std::min(line, document->blockCount() - 1));
+  QTextCursor kept(block);
+  kept.setPosition(block.position() + std::min(column, block.length() - 1));
+  setTextCursor(kept);
+  verticalScrollBar()->setValue(scrolled);
 }
 
 QString TEditControl::Text() const {

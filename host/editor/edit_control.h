@@ -48,6 +48,9 @@ class TEditControl final : public QPlainTextEdit {
   // history; the lines in other_line_ends keep those ends. The text is taken, so that its memory
   // goes at once.
   void Load(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
+  // Replaces the whole text as Load does, but as one edit that Undo takes back, and with the caret
+  // kept on its line (and column, where the line is long enough) and the view where it was.
+  void Reload(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
   // The text with "\n" line breaks, every character as it was loaded or typed.
   QString Text() const;
   // The lines that end otherwise than the main style, as Load was given them and edits moved them.

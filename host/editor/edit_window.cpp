@@ -96,6 +96,10 @@ void TEditWindow::BuildFileMenu() {
   menu->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, &TEditWindow::OpenDocument);
   recent_menu_ = menu->addMenu(QStringLiteral("Open &Recent"));
   connect(recent_menu_, &QMenu::aboutToShow, this, &TEditWindow::FillRecentMenu);
+  // F5, as in other editors; the changed-on-disk bar offers the same.
+  reload_menu_action_ = menu->addAction(QStringLiteral("Re&load"), QKeySequence(Qt::Key_F5), this,
+                                        &TEditWindow::ReloadFromDisk);
+  reload_menu_action_->setEnabled(false);
   menu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TEditWindow::Save);
   menu->addAction(QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), this,
                   &TEditWindow::SaveAs);

@@ -3,8 +3,11 @@
 // program's change.
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <utility>
 
 #include "codepage/code_page.h"
 #include "host/editor/edit_window.h"
@@ -12,20 +15,31 @@
 
 using namespace quorvel;
 
-bool TEditWindow::OpenFile(const QString& path, QString& error) {
+bool TEditWindow::ReadUnit(const QString& path, SourceText& source, DiskIdentity& identity,
+                           QString& error) const {
   const auto fail = [&error, &path](const QString& reason) {
     error = QStringLiteral("Cannot open %1: %2.").arg(Shown(path), reason);
     return false;
   };
   QByteArray bytes;
-  DiskIdentity identity;
   QString reason;
   if (!ReadDiskFile(path, kFileSizeLimit, bytes, identity, reason)) return fail(reason);
-  SourceText source;
   if (!DecodeSource(bytes, source, reason)) return fail(reason);
-  bytes = QByteArray();  // gone before the text widget takes its copy
+  return true;
+}
+
+bool TEditWindow::OpenFile(const QString& path, QString& error) {
+  SourceText source;
+  DiskIdentity identity;
+  if (!ReadUnit(path, source, identity, error)) return false;
   const bool binary = source.text.contains(QChar(0));
-  editor_->Load(std::move(source.text), source.other_line_ends);
+  editor_->Load(std::exchange(source.text, QString()), source.other_line_ends);
+  TakeFileState(path, source, identity, binary);
+  return true;
+}
+
+void TEditWindow::TakeFileState(const QString& path, const SourceText& source,
+                                const DiskIdentity& identity, bool binary) {
   file_path_ = QFileInfo(path).absoluteFilePath();
   disk_ = identity;
   line_end_ = source.line_end;
@@ -46,7 +60,6 @@ bool TEditWindow::OpenFile(const QString& path, QString& error) {
   WatchFile();
   ShowFileName();
   ShowFormat();
-  return true;
 }
 
 bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_changed) {
@@ -132,24 +145,36 @@ void TEditWindow::BuildNoticeBar() {
   notice_bar_->addWidget(notice_label_);
   reload_action_ =
       notice_bar_->addAction(QStringLiteral("&Reload"), this, &TEditWindow::ReloadFromDisk);
-  notice_bar_->addAction(QStringLiteral("&Dismiss"), this, &TEditWindow::HideNotice);
+  QAction* dismiss =
+      notice_bar_->addAction(QStringLiteral("&Dismiss"), this, &TEditWindow::HideNotice);
+  // A tool bar's buttons take no mnemonics of their own: Alt and the marked letter are their
+  // keys, live only while the bar is shown.
+  reload_action_->setShortcut(QKeySequence(QStringLiteral("Alt+R")));
+  dismiss->setShortcut(QKeySequence(QStringLiteral("Alt+D")));
   addToolBar(Qt::TopToolBarArea, notice_bar_);
   notice_bar_->hide();
+  // The wording follows the document: unsaved changes made after the notice are warned of too.
+  connect(editor_->document(), &QTextDocument::modificationChanged, this, [this] {
+    if (changed_on_disk_shown_ && !notice_bar_->isHidden()) ShowChangedOnDisk();
+  });
 }
 
 void TEditWindow::ShowNotice(const QString& text, bool reload) {
   notice_label_->setText(text);
   reload_action_->setVisible(reload);
+  changed_on_disk_shown_ = false;
   notice_bar_->show();
 }
 
 void TEditWindow::HideNotice() {
+  changed_on_disk_shown_ = false;
   notice_bar_->hide();
 }
 
 void TEditWindow::WatchFile() {
   if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
   if (disk_.known && QFileInfo::exists(file_path_)) watcher_.addPath(file_path_);
+  if (reload_menu_action_ != nullptr) reload_menu_action_->setEnabled(disk_.known);
 }
 
 void TEditWindow::FileChangedOnDisk() {
@@ -162,13 +187,45 @@ void TEditWindow::FileChangedOnDisk() {
         false);
     return;
   }
-  const QString lose = editor_->document()->isModified()
-                           ? QStringLiteral(" Reloading discards the changes made here.")
-                           : QString();
-  ShowNotice(QStringLiteral("%1 changed on disk.%2").arg(DocumentName(), lose), true);
+  ShowChangedOnDisk();
+}
+
+void TEditWindow::ShowChangedOnDisk() {
+  const QString unsaved =
+      editor_->document()->isModified()
+          ? QStringLiteral(
+                " It has unsaved changes here: Reload asks first, and Undo brings "
+                "them back.")
+          : QString();
+  ShowNotice(QStringLiteral("%1 changed on disk.%2").arg(DocumentName(), unsaved), true);
+  changed_on_disk_shown_ = true;
 }
 
 void TEditWindow::ReloadFromDisk() {
+  if (!disk_.known) return;
+  if (editor_->document()->isModified()) {
+    QMessageBox ask(QMessageBox::Warning, kProgramName,
+                    QStringLiteral("%1 has unsaved changes. Reload it from disk and drop them? "
+                                   "Undo brings them back.")
+                        .arg(DocumentName()),
+                    QMessageBox::Cancel, this);
+    const QPushButton* reload =
+        ask.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
+    ask.setDefaultButton(QMessageBox::Cancel);
+    ask.exec();
+    if (ask.clickedButton() != reload) return;
+  }
+  SourceText source;
+  DiskIdentity identity;
   QString error;
-  if (!OpenFile(file_path_, error)) ShowError(error);
+  if (!ReadUnit(file_path_, source, identity, error)) {
+    ShowError(error);
+    return;
+  }
+  const bool binary = source.text.contains(QChar(0));
+  editor_->setReadOnly(false);  // so that the text can be replaced; TakeFileState sets it again
+  editor_->Reload(std::exchange(source.text, QString()), source.other_line_ends);
+  editor_->document()->setModified(false);
+  TakeFileState(file_path_, source, identity, binary);
+  ShowCaretPosition();  // the caret may keep its place in a line that changed
 }

@@ -2,6 +2,7 @@
 // The editor window with the add-in loaded into this process, driven as a user would.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -50,6 +51,17 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, QString& text) {
     if (box == nullptr) return;
     text = box->text();
     box->button(button)->click();
+  });
+}
+
+// Clicks the button called caption in the next message box.
+void ClickInNextMessageBox(const QString& caption) {
+  QTimer::singleShot(0, [caption] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == caption) button->click();
+    }
   });
 }
 
@@ -470,14 +482,18 @@ TEST_F(EditorWindow, AFileHoldingZeroBytesIsReadOnly) {
 
 TEST_F(EditorWindow, AChangeOnDiskIsOfferedForReload) {
   Open("Unit A;\r\n");
-  QTest::keyClicks(window_.Editor(), QStringLiteral("{ mine }"));
   WriteUnit("Unit B;\r\n");
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+  EXPECT_EQ(window_.Notice().toStdString(), "unit1.pas changed on disk.");
+  // Edits made after the notice came are warned of too.
+  QTest::keyClicks(window_.Editor(), QStringLiteral("{ mine }"));
   EXPECT_EQ(window_.Notice().toStdString(),
-            "unit1.pas changed on disk. Reloading discards the changes made here.");
+            "unit1.pas changed on disk. It has unsaved changes here: Reload asks first, and Undo "
+            "brings them back.");
 
   QAction* reload = ActionCalled(window_, QStringLiteral("&Reload"));
   ASSERT_NE(reload, nullptr);
+  ClickInNextMessageBox(QStringLiteral("&Reload"));
   reload->trigger();
   EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit B;\n");
   EXPECT_FALSE(window_.isWindowModified());
@@ -488,6 +504,59 @@ TEST_F(EditorWindow, AChangeOnDiskIsOfferedForReload) {
   EXPECT_EQ(window_.Notice().toStdString(),
             "unit1.pas is no longer on disk; saving writes it again.");
   EXPECT_EQ(SavedUnit(), "Unit B;\r\n");
+}
+
+// Unsaved edits are never dropped unasked: Reload asks, is one undo step that Undo takes back,
+// and keeps the caret's line. File > Reload (F5) and the bar's Alt+R and Alt+D are its keys.
+TEST_F(EditorWindow, ReloadAsksBeforeDroppingEditsAndUndoBringsThemBack) {
+  TEditControl& editor = *window_.Editor();
+  Open("Unit A;\r\nInterface\r\nUses X;\r\nEnd.\r\n");
+  // The window's keys work in the active window, which a closed message box may leave none.
+  const auto activate = [this, &editor] {
+    window_.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    editor.setFocus();
+  };
+  activate();
+  PlaceCaret(editor, 23);  // "Uses |X;"
+  QTest::keyClicks(&editor, QStringLiteral("{ mine } "));
+  WriteUnit("Unit B;\nInterface\nUses Y, Z;\nImplementation\nEnd.\n");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+
+  QString asked;
+  AnswerNextMessageBox(QMessageBox::Cancel, asked);
+  QTest::keyClick(&editor, Qt::Key_F5);
+  EXPECT_EQ(asked.toStdString(),
+            "unit1.pas has unsaved changes. Reload it from disk and drop them? Undo brings them "
+            "back.");
+  EXPECT_EQ(editor.Text().toStdString(), "Unit A;\nInterface\nUses { mine } X;\nEnd.\n");
+  EXPECT_TRUE(window_.isWindowModified());
+
+  // The bar's Alt+R, a key of its own rather than an "r" typed into the text.
+  activate();
+  ClickInNextMessageBox(QStringLiteral("&Reload"));
+  QTest::keyClick(&editor, Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(editor.Text().toStdString(), "Unit B;\nInterface\nUses Y, Z;\nImplementation\nEnd.\n");
+  EXPECT_FALSE(window_.isWindowModified());
+  EXPECT_EQ(window_.Notice().toStdString(), "");
+  EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 3, Column 11");  // the line's end
+  EXPECT_EQ(FormatLabel(window_).toStdString(), "LF  UTF-8");
+
+  editor.undo();
+  EXPECT_EQ(editor.Text().toStdString(), "Unit A;\nInterface\nUses { mine } X;\nEnd.\n");
+  EXPECT_TRUE(window_.isWindowModified());
+  editor.redo();
+  EXPECT_FALSE(window_.isWindowModified());
+
+  // Unedited, Reload asks nothing; Alt+D dismisses the bar.
+  activate();
+  WriteUnit("Unit C;\n");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+  QTest::keyClick(&editor, Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(window_.Notice().toStdString(), "");
+  QTest::keyClick(&editor, Qt::Key_F5);
+  EXPECT_EQ(editor.Text().toStdString(), "Unit C;\n");
+  EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 2, Column 1");  // the last line there is
 }
 
 TEST_F(EditorWindow, SavingOverAChangeOnDiskAsksFirst) {
