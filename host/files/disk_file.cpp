@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "host/files/disk_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -122,12 +126,62 @@ void SyncFolder(const QByteArray& path) {
 
 enum class Outcome { Done, Failed, InPlace };
 
+constexpr char kTemporaryPrefix[] = ".quorvel-save-";
+
+// Removes what saves killed midway left in folder: a temporary file whose lock no live save holds
+// any more (each save locks its own until it is renamed into place).
+void RemoveAbandonedTemporaries(const QByteArray& folder) {
+  DIR* const entries = ::opendir(folder.constData());
+  if (entries == nullptr) return;
+  const int folder_fd = ::dirfd(entries);
+  while (const dirent* entry = ::readdir(entries)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) != 0) continue;
+    const Descriptor fd(
+        ::openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    struct stat named {};
+    if (!fd.Valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      continue;
+    }
+    // Still the file that was locked, not one of the same name made since.
+    if (::fstatat(folder_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlinkat(folder_fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
+}
+
+// Gives fd the extended attributes of the file at source, its access control lists among them;
+// false when one cannot be carried over (then only an in-place write keeps them).
+bool CopyAttributes(const char* source, int fd) {
+  ssize_t size = ::listxattr(source, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::listxattr(source, names.data(), names.size());
+  if (size < 0) return false;
+  std::vector<char> value;
+  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+    ssize_t length = ::getxattr(source, name, nullptr, 0);
+    if (length < 0) return false;
+    value.resize(static_cast<std::size_t>(length));
+    length = ::getxattr(source, name, value.data(), value.size());
+    if (length < 0 ||
+        ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Writes a new file beside target and renames it over target, so that a failed save leaves the
 // old file whole. InPlace when that cannot be done without changing the file's owner, or the
 // folder takes no new file.
 Outcome ReplaceAtomically(const QByteArray& target, const struct stat* existing,
                           QByteArrayView bytes, DiskIdentity& written, QString& reason) {
-  QByteArray temporary = FolderOf(target) + "/.quorvel-save-XXXXXX";
+  RemoveAbandonedTemporaries(FolderOf(target));
+  QByteArray temporary = FolderOf(target) + "/" + kTemporaryPrefix + "XXXXXX";
   Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.Valid()) {
     const int code = errno;
@@ -135,6 +189,8 @@ Outcome ReplaceAtomically(const QByteArray& target, const struct stat* existing,
     reason = SystemError(code);
     return Outcome::Failed;
   }
+  // Held until the file is renamed or removed: a later save knows it from one a kill left.
+  ::flock(fd.get(), LOCK_EX);
   const auto discard = [&](int code) {
     ::unlink(temporary.constData());
     reason = SystemError(code);
@@ -150,6 +206,11 @@ Outcome ReplaceAtomically(const QByteArray& target, const struct stat* existing,
   }
   const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : 0666 & ~CurrentUmask();
   if (::fchmod(fd.get(), mode) != 0) return discard(errno);
+  // After the mode, which an access control list would otherwise have its mask changed by.
+  if (existing != nullptr && !CopyAttributes(target.constData(), fd.get())) {
+    ::unlink(temporary.constData());
+    return Outcome::InPlace;
+  }
   if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) return discard(errno);
   if (::fstat(fd.get(), &status) != 0) return discard(errno);
   if (!fd.Close()) return discard(errno);

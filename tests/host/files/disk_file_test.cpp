@@ -3,7 +3,9 @@
 // and a full disk.
 #include "host/files/disk_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -221,6 +224,54 @@ TEST_F(DiskFile, SavingKeepsPermissionsOwnerLinksAndOtherNames) {
 
 // In a folder that takes no new file, a writable file is written in place; one that is not
 // writable is refused.
+// The commands' output, or empty when they failed.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) {
+      out.append(buffer, count);
+    }
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  return out;
+}
+
+// A saved file keeps its access control list and extended attributes, whether they are carried
+// to the new file or the file is written in place.
+TEST_F(DiskFile, SavingKeepsAccessControlListsAndExtendedAttributes) {
+  Put("unit.pas", "old");
+  if (Output("setfacl -m u:nobody:rw unit.pas && setfattr -n user.note -v keep unit.pas && echo ok")
+          .empty()) {
+    GTEST_SKIP() << "this file system (or system) takes no ACLs or extended attributes here";
+  }
+  const std::string acl = Output("getfacl -c unit.pas");
+  ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+  QString reason;
+  ASSERT_TRUE(Save("unit.pas", "new text", reason)) << reason.toStdString();
+  EXPECT_EQ(Content("unit.pas"), "new text");
+  EXPECT_EQ(Output("getfacl -c unit.pas"), acl);
+  EXPECT_EQ(Output("getfattr --only-values -n user.note unit.pas"), "keep");
+}
+
+// A save killed midway leaves its temporary file; the next save in that folder removes it, but
+// never one that a live save still holds.
+TEST_F(DiskFile, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+  Put(".quorvel-save-killed", QByteArray(1000, 'x'));
+  Put(".quorvel-save-live", "being written");
+  const int live = ::open(".quorvel-save-live", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  Put("unit.pas", "old");
+  QString reason;
+  ASSERT_TRUE(Save("unit.pas", "new", reason)) << reason.toStdString();
+  EXPECT_FALSE(QFile::exists(QStringLiteral(".quorvel-save-killed")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(".quorvel-save-live")));
+  ::close(live);
+  EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+            ".quorvel-save-live unit.pas");
+}
+
 TEST_F(DiskFile, ReadOnlyFolder) {
   ASSERT_TRUE(QDir().mkdir(QStringLiteral("locked")));
   Put("locked/writable.pas", "old");
