@@ -140,7 +140,18 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
   return true;
 }
 
+// What saves killed midway left, said at every start until the user deals with the copies.
+QStringList InterruptedSaveNotices() {
+  QStringList notices;
+  for (const InterruptedSave& save : InterruptedSaves()) {
+    notices << QStringLiteral("a save of %1 was cut off; what the file held before is in %2.")
+                   .arg(save.path, save.copy);
+  }
+  return notices;
+}
+
 int RunBatch(const Options& options) {
+  for (const QString& notice : InterruptedSaveNotices()) PrintError(notice);
   QByteArray script;
   DiskIdentity identity;
   QString reason;
@@ -206,6 +217,7 @@ int RunEditor(const Options& options) {
     PrintError(addin.Error());
     ShowWarning(first, addin.Error() + QStringLiteral("\nThe editor works without it."));
   }
+  errors << InterruptedSaveNotices();
   for (const QString& error : errors) PrintError(error);
   if (!errors.isEmpty()) ShowWarning(first, errors.join(QLatin1Char('\n')));
   const int status = QApplication::exec();

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace quorvel {
 
@@ -50,11 +51,26 @@ bool IsSameDiskFile(const QString& path, const QString& known_path, const DiskId
 bool IsWriteProtected(const QString& path);
 
 // Writes bytes as the whole content of path, and what was written to written. A regular file is
-// replaced atomically with its permissions, owner and group kept; a file with several names (hard
-// links), or one whose folder is read-only or whose owner cannot be kept, is written in place,
-// its new length reserved first so that a full disk fails before a byte changes. A symbolic link
-// is followed and stays a link. A FIFO, device, socket or folder is refused and left untouched.
+// replaced atomically with its permissions, owner, group, access control list and extended
+// attributes kept; temporary files that killed saves left in its folder go. A file with several
+// names (hard links), or one whose folder is read-only or whose owner or attributes cannot be
+// carried over, is written in place: its earlier content is first copied to the recovery folder
+// (else beside it) and synced, then its new length is reserved, so that a full disk fails before
+// a byte changes, and the copy goes once the new content is on disk. A symbolic link is followed
+// and stays a link. A FIFO, device, socket or folder is refused and left untouched.
 bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& written,
                    QString& reason);
+
+// Where in-place saves keep the earlier content: $XDG_STATE_HOME/quorvel/recovery, by default
+// ~/.local/state/quorvel/recovery. A copy is named "in-place-XXXXXX", the path of its file is in
+// "in-place-XXXXXX.path" beside it, and a live save holds a lock on the copy.
+QString RecoveryFolder();
+
+// The copies that saves killed midway left in the recovery folder: the file and what it held.
+struct InterruptedSave {
+  QString path;  // the file the save was writing
+  QString copy;  // its content from before that save
+};
+std::vector<InterruptedSave> InterruptedSaves();
 
 }  // namespace quorvel

@@ -7,8 +7,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,6 +222,50 @@ TEST_F(HostFiles, WriteProtectedFilesAreWrittenOnlyByForce) {
       EXPECT_EQ(Read("unit.pas"), c.unit) << c.script;
     }
     ::chmod(QFile::encodeName(Path("unit.pas")).constData(), 0644);
+  }
+}
+
+// A save in place killed at any moment leaves the old bytes or the new ones in the file, or the
+// old ones in a copy that the next start names; never a mix without a copy.
+TEST_F(HostFiles, AKilledSaveInPlaceLeavesTheOldBytesSomewhere) {
+  std::string unit = "Unit A;\r\n";
+  const std::string line = "{ " + std::string(96, 'x') + " }\r\n";
+  while (unit.size() < 24 * 1024 * 1024) unit += line;
+  Write("unit.pas", unit);
+  ASSERT_EQ(::link(QFile::encodeName(Path("unit.pas")).constData(),
+                   QFile::encodeName(Path("other-name.pas")).constData()),
+            0);
+  Write("script.txt", "caret end\nverb 2\nsave \"unit.pas\"\n");
+  QProcess host;
+  Start(host, {QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("unit.pas")},
+        Environment());
+  ASSERT_TRUE(host.waitForStarted());
+  // Killed as soon as the file's size changes: the moment its new length is reserved.
+  const QByteArray name = QFile::encodeName(Path("unit.pas"));
+  struct stat status {};
+  while (host.state() == QProcess::Running && ::stat(name.constData(), &status) == 0 &&
+         static_cast<std::size_t>(status.st_size) == unit.size()) {
+    host.waitForFinished(1);
+  }
+  ::kill(static_cast<pid_t>(host.processId()), SIGKILL);
+  host.waitForFinished();
+
+  const std::string now = Read("unit.pas");
+  const std::string edited = unit + "   F : ;\r\n";
+  QDir recovery(state_.filePath(QStringLiteral("quorvel/recovery")));
+  const QStringList copies = recovery.entryList({QStringLiteral("in-place-??????")}, QDir::Files);
+  if (now != unit && now != edited) {
+    ASSERT_EQ(copies.size(), 1) << "neither the old nor the new bytes, and no copy";
+    QFile copy(recovery.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().toStdString() == unit) << "the copy is not the old bytes";
+  }
+  for (const QString& copy : copies) {
+    Write("script.txt", "");
+    const FinishedCommand next = Run({QStringLiteral("--batch"), QStringLiteral("script.txt")});
+    EXPECT_EQ(next.err, "quorvel-host: a save of " + Path("unit.pas").toStdString() +
+                            " was cut off; what the file held before is in " +
+                            recovery.filePath(copy).toStdString() + ".\n");
   }
 }
 

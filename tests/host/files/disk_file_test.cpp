@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -32,8 +33,14 @@ class DiskFile : public testing::Test {
     ASSERT_TRUE(folder_.isValid());
     previous_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder_.path()));  // so that messages show short paths
+    // Copies of files written in place go there, not to the state of whoever runs the tests.
+    previous_state_ = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
   }
-  void TearDown() override { QDir::setCurrent(previous_); }
+  void TearDown() override {
+    QDir::setCurrent(previous_);
+    qputenv("XDG_STATE_HOME", previous_state_);
+  }
 
   static void Put(const char* path, const QByteArray& bytes) {
     QFile file(QString::fromUtf8(path));
@@ -58,7 +65,9 @@ class DiskFile : public testing::Test {
   }
 
   QTemporaryDir folder_;
+  QTemporaryDir state_;
   QString previous_;
+  QByteArray previous_state_;
 };
 
 TEST_F(DiskFile, ReadingStopsAtTheBoundAndSaysWhy) {
@@ -270,6 +279,35 @@ TEST_F(DiskFile, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
   ::close(live);
   EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
             ".quorvel-save-live unit.pas");
+}
+
+// A save in place keeps a copy of the earlier content in the recovery folder only while it writes;
+// a copy that a killed save left (no save holds its lock) is found with the file it belongs to.
+TEST_F(DiskFile, CopiesLeftByKilledInPlaceSavesAreFound) {
+  Put("first.pas", "old");
+  ASSERT_EQ(::link("first.pas", "second.pas"), 0);
+  QString reason;
+  ASSERT_TRUE(Save("first.pas", "new", reason)) << reason.toStdString();
+  EXPECT_EQ(Content("second.pas"), "new");
+  const QString folder = RecoveryFolder();
+  EXPECT_EQ(folder.toStdString(),
+            state_.filePath(QStringLiteral("quorvel/recovery")).toStdString());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+  EXPECT_EQ(Status(QFile::encodeName(folder).constData()).st_mode & 07777, 0700u);
+
+  const std::string left = folder.toStdString() + "/in-place-Ab12Cd";
+  const std::string live = folder.toStdString() + "/in-place-Ef34Gh";
+  Put(left.c_str(), "old");
+  Put((left + ".path").c_str(), "/home/me/first.pas");
+  Put(live.c_str(), "older");
+  Put((live + ".path").c_str(), "/home/me/other.pas");
+  const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::vector<InterruptedSave> found = InterruptedSaves();
+  ::close(held);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path.toStdString(), "/home/me/first.pas");
+  EXPECT_EQ(found[0].copy.toStdString(), left);
 }
 
 TEST_F(DiskFile, ReadOnlyFolder) {
