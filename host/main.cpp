@@ -20,6 +20,7 @@
 #include "host/editor/edit_window.h"
 #include "host/editor/program_icon.h"
 #include "host/files/disk_file.h"
+#include "host/files/file_name.h"
 #include "sdk/version.h"
 
 namespace quorvel {
@@ -150,6 +151,20 @@ QStringList InterruptedSaveNotices() {
   return notices;
 }
 
+// Qt reads the arguments as text, which loses the bytes of a name that are not UTF-8: each FILE
+// and the SCRIPT are taken again from the bytes they came as.
+void KeepNameBytes(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const QString read = QString::fromLocal8Bit(argv[i]);
+    const QString kept = FileNameFromBytes(argv[i]);
+    if (read == kept) continue;
+    for (QString& file : options.files) {
+      if (file == read) file = kept;
+    }
+    if (options.script == read) options.script = kept;
+  }
+}
+
 int RunBatch(const Options& options) {
   for (const QString& notice : InterruptedSaveNotices()) PrintError(notice);
   QByteArray script;
@@ -260,6 +275,7 @@ int Main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
+  KeepNameBytes(argc, argv, options);
   return options.script.isEmpty() ? RunEditor(options) : RunBatch(options);
 }
 

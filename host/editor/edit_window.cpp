@@ -329,7 +329,8 @@ void TEditWindow::ShowError(const QString& message) {
 }
 
 QString TEditWindow::DocumentName() const {
-  return file_path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file_path_).fileName();
+  return file_path_.isEmpty() ? QStringLiteral("Untitled")
+                              : ShownFileName(QFileInfo(file_path_).fileName());
 }
 
 void TEditWindow::ShowFileName() {
@@ -440,14 +441,16 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
     auto window = std::make_unique<TEditWindow>(addin);
     const QFileInfo file(unit.path);
     // A name that is not there yet is a new unit, as in other editors; a dangling link is not.
-    if (!file.exists() && !file.isSymLink() && file.dir().exists()) {
+    // Looked up by its bytes: a name that is not UTF-8 names its own file, not another.
+    const bool there = FileNameExists(unit.path);
+    if (!there && file.dir().exists()) {
       window->StartFileAt(unit.path);
       windows << window.release();
       lines << 0;
       continue;
     }
     QString error;
-    if (!file.exists() && !file.isSymLink()) {
+    if (!there) {
       errors << QStringLiteral("Cannot open %1: the folder %2 does not exist.")
                     .arg(Shown(unit.path), Shown(file.path()));
       continue;

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/files/file_name.h"
+
 namespace quorvel {
 namespace {
 
@@ -366,12 +368,12 @@ bool ReadDiskFile(const QString& path, qint64 limit, QByteArray& bytes, DiskIden
   }
   // Without blocking: opening a FIFO that has no writer would wait for one forever.
   const Descriptor fd(
-      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      ::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status {};
   if (!fd.Valid() || ::fstat(fd.get(), &status) != 0) {
     const int code = errno;
     // A socket cannot be opened at all; say what it is rather than the system's words.
-    if (code == ENXIO && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+    if (code == ENXIO && ::stat(FileNameBytes(path).constData(), &status) == 0 &&
         S_ISSOCK(status.st_mode)) {
       reason = QStringLiteral("it is a socket, not a regular file");
       return false;
@@ -409,7 +411,7 @@ bool ReadDiskFile(const QString& path, qint64 limit, QByteArray& bytes, DiskIden
 DiskState CheckDiskFile(const QString& path, const DiskIdentity& identity, bool quick) {
   if (!identity.known) return DiskState::Unchanged;
   struct stat status {};
-  if (HoldsZero(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
+  if (HoldsZero(path) || ::stat(FileNameBytes(path).constData(), &status) != 0) {
     return DiskState::Gone;
   }
   if (!S_ISREG(status.st_mode) || status.st_size != identity.size) return DiskState::Changed;
@@ -433,7 +435,7 @@ bool IsSameDiskFile(const QString& path, const QString& known_path, const DiskId
   const QString canonical = file.canonicalFilePath();
   if (!canonical.isEmpty() && canonical == known.canonicalFilePath()) return true;
   struct stat status {};
-  return identity.known && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+  return identity.known && ::stat(FileNameBytes(path).constData(), &status) == 0 &&
          status.st_dev == identity.device && status.st_ino == identity.inode;
 }
 
@@ -460,14 +462,14 @@ std::vector<InterruptedSave> InterruptedSaves() {
     if (!fd.Valid() || ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) continue;  // a live save's
     QFile path(copy + QStringLiteral(".path"));
     if (!path.open(QIODevice::ReadOnly)) continue;
-    saves.push_back({QFile::decodeName(path.readAll()), copy});
+    saves.push_back({FileNameFromBytes(path.readAll()), copy});
   }
   return saves;
 }
 
 bool IsWriteProtected(const QString& path) {
   if (path.isEmpty() || HoldsZero(path)) return false;
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = FileNameBytes(path);
   struct stat status {};
   if (::stat(name.constData(), &status) != 0) return false;
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
@@ -484,7 +486,7 @@ bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& writ
     reason = QStringLiteral("the name holds a zero character");
     return false;
   }
-  QByteArray target = QFile::encodeName(path);
+  QByteArray target = FileNameBytes(path);
   struct stat status {};
   if (::lstat(target.constData(), &status) != 0) {
     if (errno != ENOENT) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -267,6 +268,32 @@ TEST_F(HostFiles, AKilledSaveInPlaceLeavesTheOldBytesSomewhere) {
                             " was cut off; what the file held before is in " +
                             recovery.filePath(copy).toStdString() + ".\n");
   }
+}
+
+// Batch mode opens the file whose bytes the name holds, not the file whose name is the UTF-8
+// of what the name shows.
+TEST_F(HostFiles, ANameThatIsNotUtf8OpensItsOwnFile) {
+  Write("script.txt", "print editor\n");
+  const QByteArray folder = QFile::encodeName(folder_.path());
+  for (const auto& [name, text] : {std::pair{"/ghost\xFF.pas", "Unit Ghost;\n"},
+                                   std::pair{"/ghost\xEF\xBF\xBD.pas", "Unit Other;\n"}}) {
+    std::FILE* file = std::fopen((folder + name).constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+  }
+  QProcess host;
+  // Through the shell: a QProcess argument is text, which cannot hold the byte 0xFF alone.
+  host.setWorkingDirectory(folder_.path());
+  host.setProcessEnvironment(Environment());
+  host.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("exec \"$0\" --batch script.txt \"$(printf 'ghost\\377.pas')\""),
+              QStringLiteral(QUORVEL_HOST_PATH)});
+  const FinishedCommand run = Finish(host);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Unit Ghost;\n");
 }
 
 TEST_F(HostFiles, LinksStayLinks) {

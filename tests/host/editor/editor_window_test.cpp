@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The editor window with the add-in loaded into this process, driven as a user would.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QInputDialog>
@@ -21,6 +24,8 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +36,7 @@
 #include "host/editor/pascal_highlighting_p.h"
 #include "host/editor/program_icon.h"
 #include "host/editor/recent_files.h"
+#include "host/files/file_name.h"
 #include "sdk/version.h"
 #include "tests/property_dialog.h"
 
@@ -261,6 +267,47 @@ TEST_F(EditorWindow, SeveralFilesOpenEachInItsOwnWindow) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), "Unit B;");
   EXPECT_EQ(windows[1]->windowTitle().toStdString(), "missing.pas[*] - Quorvel Host");
+}
+
+// A name that is not UTF-8 opens, shows (with U+FFFD for its odd byte) and saves the file it
+// names: never a new unit, never the file whose name holds U+FFFD itself, never a second file.
+TEST_F(EditorWindow, ANameThatIsNotUtf8IsItsBytes) {
+  const QByteArray folder = QFile::encodeName(folder_.path());
+  const auto put = [&folder](const char* name, const char* text) {
+    FILE* file = std::fopen((folder + "/" + name).constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+  };
+  put("ghost\xFF.pas", "Unit Ghost;\n");
+  put("ghost\xEF\xBF\xBD.pas", "Unit Other;\n");
+  const QString ghost = FileNameFromBytes(folder + "/ghost\xFF.pas");
+  QStringList errors;
+  const QList<TEditWindow*> windows = OpenEditWindows(&addin_, {ghost}, errors);
+  std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+  ASSERT_EQ(windows.size(), 1);
+  TEditWindow& window = *windows[0];
+  EXPECT_EQ(errors.join(u'|').toStdString(), "");
+  EXPECT_EQ(window.Editor()->Text().toStdString(), "Unit Ghost;\n");
+  EXPECT_EQ(window.windowTitle().toStdString(), "ghost\xEF\xBF\xBD.pas[*] - Quorvel Host");
+  QTest::keyClicks(window.Editor(), QStringLiteral("{ saved } "));
+  ActionCalled(window, QStringLiteral("&Save"))->trigger();
+  std::FILE* file = std::fopen((folder + "/ghost\xFF.pas").constData(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[64] = {};
+  std::fread(buffer, 1, sizeof buffer - 1, file);
+  std::fclose(file);
+  EXPECT_STREQ(buffer, "{ saved } Unit Ghost;\n");
+  // The folder's names as bytes: Qt's listing would show both as the same text.
+  std::vector<std::string> names;
+  DIR* const entries = ::opendir(folder.constData());
+  ASSERT_NE(entries, nullptr);
+  while (const dirent* entry = ::readdir(entries)) {
+    if (entry->d_name[0] != '.' && entry->d_type == DT_REG) names.emplace_back(entry->d_name);
+  }
+  ::closedir(entries);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ghost\xEF\xBF\xBD.pas", "ghost\xFF.pas"}));
 }
 
 TEST_F(EditorWindow, NoFileThatOpensStillGivesOneEmptyWindow) {
