@@ -55,13 +55,6 @@ QString Held(QString text) {
   return text;
 }
 
-bool HoldsStructure(QStringView text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) {
-    return c.isSurrogate() || std::find(kStructuralCharacters.begin(), kStructuralCharacters.end(),
-                                        c.unicode()) != kStructuralCharacters.end();
-  });
-}
-
 // Raw text of the document as the file holds it: block separators become "\n", and the
 // stand-ins the characters they stand for.
 QString Restored(QString raw) {
@@ -217,9 +210,9 @@ void TEditControl::keyPressEvent(QKeyEvent* event) {
     }
   }
   // A typed structural character would become structure: it goes in as its stand-in.
-  if (!isReadOnly() && HoldsStructure(event->text())) {
+  if (const QString held = Held(event->text()); !isReadOnly() && held != event->text()) {
     QTextCursor cursor = textCursor();
-    InsertLines(cursor, Held(event->text()));
+    InsertLines(cursor, held);
     setTextCursor(cursor);
     ensureCursorVisible();
     event->accept();

@@ -267,7 +267,9 @@ class EarlierContent {
   // Copies what fd holds, in the recovery folder or else beside target; false when neither
   // takes it.
   bool Keep(int fd, qint64 size, const QByteArray& target) {
-    const QByteArray folder = QFile::encodeName(RecoveryFolder());
+    const QString recovery = RecoveryFolder();
+    if (QDir().mkpath(recovery)) ::chmod(QFile::encodeName(recovery).constData(), 0700);
+    const QByteArray folder = QFile::encodeName(recovery);
     // The path recorded holds from anywhere a later start may run.
     QByteArray absolute = target;
     if (!target.startsWith('/')) {
@@ -445,9 +447,7 @@ QString RecoveryFolder() {
   const QString base = state.startsWith('/')
                            ? QFile::decodeName(state)
                            : QFile::decodeName(qgetenv("HOME")) + QStringLiteral("/.local/state");
-  const QString folder = base + QStringLiteral("/quorvel/recovery");
-  if (QDir().mkpath(folder)) ::chmod(QFile::encodeName(folder).constData(), 0700);
-  return folder;
+  return base + QStringLiteral("/quorvel/recovery");
 }
 
 std::vector<InterruptedSave> InterruptedSaves() {

@@ -62,8 +62,9 @@ bool WriteDiskFile(const QString& path, QByteArrayView bytes, DiskIdentity& writ
                    QString& reason);
 
 // Where in-place saves keep the earlier content: $XDG_STATE_HOME/quorvel/recovery, by default
-// ~/.local/state/quorvel/recovery. A copy is named "in-place-XXXXXX", the path of its file is in
-// "in-place-XXXXXX.path" beside it, and a live save holds a lock on the copy.
+// ~/.local/state/quorvel/recovery, made (mode 0700) by the first save in place. A copy is named
+// "in-place-XXXXXX", the path of its file is in "in-place-XXXXXX.path" beside it, and a live
+// save holds a lock on the copy.
 QString RecoveryFolder();
 
 // The copies that saves killed midway left in the recovery folder: the file and what it held.
