@@ -26,6 +26,7 @@
 #include "host/editor/edit_window.h"
 #include "host/editor/program_icon.h"
 #include "host/files/disk_file.h"
+#include "host/files/file_name.h"
 #include "host/recovery/recovery.h"
 #include "host/runtime_folder_p.h"
 #include "sdk/version.h"
@@ -187,11 +188,37 @@ ClosedStreams ReopenClosedStandardStreams() {
   return closed;
 }
 
+// What saves killed midway left, said at every start until the user deals with the copies.
+QStringList InterruptedSaveNotices() {
+  QStringList notices;
+  for (const InterruptedSave& save : InterruptedSaves()) {
+    notices << QStringLiteral("a save of %1 was cut off; what the file held before is in %2.")
+                   .arg(save.path, save.copy);
+  }
+  return notices;
+}
+
+// Qt reads the arguments as text, which loses the bytes of a name that are not UTF-8: each FILE
+// and the SCRIPT are taken again from the bytes they came as.
+void KeepNameBytes(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const QString read = QString::fromLocal8Bit(argv[i]);
+    const QString kept = FileNameFromBytes(argv[i]);
+    if (read == kept) continue;
+    for (QString& file : options.files) {
+      if (file == read) file = kept;
+    }
+    if (options.script == read) options.script = kept;
+  }
+}
+
 int RunBatch(const Options& options, const ClosedStreams& closed) {
+  for (const QString& notice : InterruptedSaveNotices()) PrintError(notice);
   QByteArray script;
   DiskIdentity identity;
   QString reason;
-  if (!ReadDiskFile(options.script, kFileSizeLimit, script, identity, reason)) {
+  if (!ReadDiskFile(options.script, kFileSizeLimit, script, identity, reason,
+                    ReadableKinds::Streams)) {
     PrintError(QStringLiteral("cannot read the script %1: %2.").arg(options.script, reason));
     return kCannotStart;
   }
@@ -283,6 +310,7 @@ int RunEditor(const Options& options) {
     PrintError(addin.Error());
     ShowWarning(first, addin.Error() + QStringLiteral("\nThe editor works without it."));
   }
+  errors << InterruptedSaveNotices();
   for (const QString& error : errors) PrintError(error);
   if (!errors.isEmpty()) ShowWarning(first, errors.join(QLatin1Char('\n')));
   OfferRecoveredDocuments(&addin, first);
@@ -335,6 +363,7 @@ int Main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.QuorvelHost"));
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) return kCannotStart;
+  KeepNameBytes(argc, argv, options);
   return options.script.isEmpty() ? RunEditor(options) : RunBatch(options, closed);
 }
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev
   fonts-dejavu-core
   libxcb1-dev time
-  binutils xvfb xauth xclip fp-compiler
+  binutils xvfb xauth xclip fp-compiler acl attr
   openbox xdotool sway wtype wl-clipboard qt6-wayland
   clang libclang-rt-14-dev libbenchmark-dev
   qt6-svg-dev dpkg-dev lintian desktop-file-utils appstream groff-base man-db x11-utils

@@ -23,6 +23,7 @@
 #include "host/batch/batch_script.h"
 #include "host/batch/clipboard_owner_p.h"
 #include "host/editor/edit_window.h"
+#include "host/files/disk_file.h"
 #include "host/files/kernel_names.h"
 #include "sdk/addin_interface.h"
 #include "sdk/host_contract.h"
@@ -153,7 +154,7 @@ class BatchPlayer {
       case BatchAction::PrintClipboard:
         return PrintClipboard();
       case BatchAction::Save:
-        return Save(command.text);
+        return Save(command.text, command.force);
       case BatchAction::Pause:
         WaitForInput();
         return {};
@@ -231,11 +232,17 @@ class BatchPlayer {
     return {};
   }
 
-  QString Save(const QString& path) {
+  QString Save(const QString& path, bool force) {
     // Standard output and error by any of their names are written to, as a shell would.
     const int descriptor = DescriptorNamed(path);
     if (descriptor == STDOUT_FILENO) return Write(out_, window_.FileBytes());
     if (descriptor == STDERR_FILENO) return Write(err_, window_.FileBytes());
+    // As the window does: a file its owner made read-only is not written over unasked. (The
+    // kernel's own names are refused with their true reason by the save itself.)
+    if (!force && KernelNameReason(path).isEmpty() && IsWriteProtected(path)) {
+      return QStringLiteral("Cannot save %1: it is write-protected; save %2 force writes over it.")
+          .arg(path, QuotedBatchText(path));
+    }
     QString error;
     window_.SaveFile(path, error);
     return error;

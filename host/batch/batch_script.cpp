@@ -278,6 +278,11 @@ QString ParseSave(LineReader& reader, BatchCommand& command) {
   QString error;
   if (!reader.Quoted(command.text, error)) return error;
   if (command.text.isEmpty()) return QStringLiteral("save needs a file name");
+  if (reader.AtEnd()) return {};
+  LineReader after = reader;
+  if (after.Word() != u"force") return {};  // what follows is reported as extra
+  reader = after;
+  command.force = true;
   return {};
 }
 
@@ -384,8 +389,10 @@ QString BatchLanguageHelp() {
       "                        program holds it and does not answer within 2 seconds\n"
       "  save \"PATH\"           saves the document to PATH, but never over a FIFO, device\n"
       "                        or socket, on /proc or /sys, nor over the opened unit once\n"
-      "                        another program changed it; /dev/stdout and /dev/stderr\n"
-      "                        get the file's bytes\n"
+      "                        another program changed it, nor over a write-protected file\n"
+      "                        (no write permission, or none for anyone, as root too);\n"
+      "                        /dev/stdout and /dev/stderr get the file's bytes\n"
+      "  save \"PATH\" force     saves as save does, over a write-protected file too\n"
       "  pause                 keeps the editor running (and the clipboard served) until a\n"
       "                        line or the end of input arrives on standard input\n"
       "Quoted texts know the escapes \\\" \\\\ \\r \\n \\t and \\xHH (a code page 1252 "

@@ -20,7 +20,7 @@ enum class BatchAction {
   CaretAfter,      // caret after "TEXT"
   PrintEditor,     // print editor
   PrintClipboard,  // print clipboard
-  Save,            // save "PATH"
+  Save,            // save "PATH", or save "PATH" force over a write-protected file
   Pause,           // pause: keep running until a line or the end arrives on standard input
 };
 
@@ -29,6 +29,7 @@ struct BatchCommand {
   QString field;  // the dialog control named by set, check and uncheck
   QString text;   // the unescaped quoted argument of set, caret after and save
   std::int16_t verb = 0;
+  bool force = false;  // save: over a file whose permissions forbid writing it
 };
 
 struct ParsedBatchLine {

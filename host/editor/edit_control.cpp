@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -20,36 +21,10 @@ using namespace quorvel;
 
 namespace {
 
-constexpr char16_t kPrivateUseFirst = 0xE000;
-constexpr char16_t kPrivateUseLast = 0xF8FF;
 // The end of a line whose end is not the main style: a LineEnd, in its line break's format.
 constexpr int kLineEndProperty = QTextFormat::UserProperty + 1;
 
-struct TextSurvey {
-  bool structural = false;
-  std::array<char16_t, 4> unused_private_use{};  // zeros when fewer than four are unused
-};
-
-TextSurvey Survey(QStringView text) {
-  TextSurvey survey;
-  std::vector<bool> used(kPrivateUseLast - kPrivateUseFirst + 1);
-  for (const QChar c : text) {
-    if (c.unicode() < kStructuralCharacters.front()) continue;
-    if (c.unicode() >= kPrivateUseFirst && c.unicode() <= kPrivateUseLast) {
-      used[c.unicode() - kPrivateUseFirst] = true;
-    } else if (std::find(kStructuralCharacters.begin(), kStructuralCharacters.end(), c.unicode()) !=
-               kStructuralCharacters.end()) {
-      survey.structural = true;
-    }
-  }
-  std::array<char16_t, 4> chosen{};
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < used.size() && count < chosen.size(); ++i) {
-    if (!used[i]) chosen[count++] = static_cast<char16_t>(kPrivateUseFirst + i);
-  }
-  if (count == chosen.size()) survey.unused_private_use = chosen;
-  return survey;
-}
+constexpr const std::array<char16_t, 4>& kStandIns = kStructuralStandIns;
 
 // Each character of from in the text becomes the one at the same place in to.
 void Exchange(QString& text, const std::array<char16_t, 4>& from,
@@ -63,11 +38,28 @@ void Exchange(QString& text, const std::array<char16_t, 4>& from,
   }
 }
 
+// Text as the document holds it: unpaired surrogates, which no file could keep, become U+FFFD,
+// so that none is taken for a stand-in; then the structural characters become stand-ins.
+QString Held(QString text) {
+  QChar* const data = text.data();
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    if (!data[i].isSurrogate()) continue;
+    if (data[i].isHighSurrogate() && i + 1 < size && data[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    data[i] = QChar::ReplacementCharacter;
+  }
+  Exchange(text, kStructuralCharacters, kStandIns);
+  return text;
+}
+
 // Raw text of the document as the file holds it: block separators become "\n", and the
 // stand-ins the characters they stand for.
-QString Restored(QString raw, const std::array<char16_t, 4>& stand_ins) {
+QString Restored(QString raw) {
   raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  if (stand_ins[0] != 0) Exchange(raw, stand_ins, kStructuralCharacters);
+  Exchange(raw, kStandIns, kStructuralCharacters);
   return raw;
 }
 
@@ -115,6 +107,12 @@ constexpr int kLargestZoomSteps = 60;
 
 }  // namespace
 
+QString quorvel::LineText(const QTextBlock& block) {
+  QString text = block.text();
+  Exchange(text, kStandIns, kStructuralCharacters);
+  return text;
+}
+
 TEditControl::TEditControl(QWidget* parent) : QPlainTextEdit(parent), gutter_(new QWidget(this)) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont font(QStringLiteral("Monospace"));
@@ -122,7 +120,6 @@ TEditControl::TEditControl(QWidget* parent) : QPlainTextEdit(parent), gutter_(ne
   setFont(font);
   unzoomed_point_size_ = this->font().pointSizeF();
   FollowFont();
-  stand_ins_ = Survey(QString()).unused_private_use;
 
   gutter_->installEventFilter(this);
   connect(this, &QPlainTextEdit::blockCountChanged, this, &TEditControl::UpdateGutterWidth);
@@ -138,11 +135,8 @@ TEditControl::TEditControl(QWidget* parent) : QPlainTextEdit(parent), gutter_(ne
   ShowCurrentLine();
 }
 
-bool TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_line_ends) {
-  const TextSurvey survey = Survey(text);
-  if (survey.structural && survey.unused_private_use[0] == 0) return false;
-  stand_ins_ = survey.unused_private_use;
-  if (survey.structural) Exchange(text, kStructuralCharacters, stand_ins_);
+void TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_line_ends) {
+  Exchange(text, kStructuralCharacters, kStandIns);
   // setPlainText gives the whole text the caret's format, which may carry a line end.
   moveCursor(QTextCursor::Start);
   setCurrentCharFormat(QTextCharFormat());
@@ -157,16 +151,40 @@ bool TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_lin
   document->setUndoRedoEnabled(true);
   document->setModified(false);
   carries_line_ends_ = !other_line_ends.empty();
-  return true;
+}
+
+void TEditControl::Reload(QString text, const std::vector<OtherLineEnd>& other_line_ends) {
+  const QTextCursor caret = textCursor();
+  const int line = caret.blockNumber();
+  const int column = caret.positionInBlock();
+  const int scrolled = verticalScrollBar()->value();
+  Exchange(text, kStructuralCharacters, kStandIns);
+  QTextDocument* const document = this->document();
+  QTextCursor all(document);
+  all.beginEditBlock();  // the document's: the text and every line end below are one undo step
+  all.select(QTextCursor::Document);
+  all.insertText(text, QTextCharFormat());
+  text = QString();
+  for (const OtherLineEnd& other : other_line_ends) {
+    SetBreakEnd(document, document->findBlockByNumber(static_cast<int>(other.line)), other.end);
+  }
+  all.endEditBlock();
+  // Undo may bring back the ends of the text replaced, so they are never forgotten.
+  carries_line_ends_ = carries_line_ends_ || !other_line_ends.empty();
+  const QTextBlock block = document->findBlockByNumber(std::min(line, document->blockCount() - 1));
+  QTextCursor kept(block);
+  kept.setPosition(block.position() + std::min(column, block.length() - 1));
+  setTextCursor(kept);
+  verticalScrollBar()->setValue(scrolled);
 }
 
 QString TEditControl::Text() const {
   // The raw text keeps non-breaking spaces, which toPlainText() would turn into blanks.
-  return Restored(document()->toRawText(), stand_ins_);
+  return Restored(document()->toRawText());
 }
 
 std::function<QString(QString)> TEditControl::TextOfReader() const {
-  return [stand_ins = stand_ins_](QString raw) { return Restored(std::move(raw), stand_ins); };
+  return [](QString raw) { return Restored(std::move(raw)); };
 }
 
 std::vector<OtherLineEnd> TEditControl::OtherLineEnds() const {
@@ -200,6 +218,15 @@ void TEditControl::keyPressEvent(QKeyEvent* event) {
       default:
         break;
     }
+  }
+  // A typed structural character would become structure: it goes in as its stand-in.
+  if (const QString held = Held(event->text()); !isReadOnly() && held != event->text()) {
+    QTextCursor cursor = textCursor();
+    InsertLines(cursor, held);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return;
   }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   // Shift+Enter too: the line separator the widget would type only looks like a line break.
@@ -330,13 +357,11 @@ void TEditControl::FollowFont() {
 }
 
 int TEditControl::PositionAfter(QString text) const {
-  if (stand_ins_[0] != 0) {
-    // The document holds these only in place of other characters, never as themselves.
-    for (const char16_t stand_in : stand_ins_) {
-      if (text.contains(QChar(stand_in))) return -1;
-    }
-    Exchange(text, kStructuralCharacters, stand_ins_);
+  // The document holds these only in place of other characters, never as themselves.
+  for (const char16_t stand_in : kStandIns) {
+    if (text.contains(QChar(stand_in))) return -1;
   }
+  Exchange(text, kStructuralCharacters, kStandIns);
   // The document's own form: a paragraph separator between blocks, as a selection gives it.
   text.replace(u'\n', QChar::ParagraphSeparator);
   // The document's text is gathered block by block and searched whenever a window's worth has
@@ -366,8 +391,7 @@ int TEditControl::PositionAfter(QString text) const {
 
 void TEditControl::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || !source->hasText() || isReadOnly()) return;
-  QString text = WithNewlines(source->text());
-  if (stand_ins_[0] != 0) Exchange(text, kStructuralCharacters, stand_ins_);
+  const QString text = Held(WithNewlines(source->text()));
   QTextCursor cursor = textCursor();
   InsertLines(cursor, text);
   setTextCursor(cursor);
@@ -376,7 +400,7 @@ void TEditControl::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* TEditControl::createMimeDataFromSelection() const {
   auto* data = new QMimeData;  // owned by the caller
-  data->setText(Restored(textCursor().selectedText(), stand_ins_));
+  data->setText(Restored(textCursor().selectedText()));
   return data;
 }
 
@@ -384,7 +408,10 @@ void TEditControl::InsertLines(QTextCursor& cursor, const QString& text) {
   cursor.beginEditBlock();
   cursor.removeSelectedText();
   const int start = cursor.position();
-  const std::optional<LineEnd> end = cursor.atBlockEnd() ? BreakEnd(cursor.block()) : std::nullopt;
+  // At the end of a line that holds text, the new lines go after it and it keeps its end; on a
+  // blank line they go before it, and its break, after them, is already where it belongs.
+  const std::optional<LineEnd> end =
+      cursor.atBlockEnd() && !cursor.atBlockStart() ? BreakEnd(cursor.block()) : std::nullopt;
   // A plain format, so that no new break takes on the end of the break before it.
   cursor.insertText(text, QTextCharFormat());
   if (end.has_value() && text.contains(u'\n')) {

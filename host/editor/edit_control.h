@@ -19,6 +19,13 @@ class PascalHighlighting;
 // is in, the paragraph separator and the frame marks start a new block. The control holds them
 // through stand-ins.
 inline constexpr std::array<char16_t, 4> kStructuralCharacters = {0x2028, 0x2029, 0xFDD0, 0xFDD1};
+// What the document holds for each of them, in the same order: low surrogates without a high one
+// before them, which no text that can be saved holds, so that no character of the user's is ever
+// taken for one.
+inline constexpr std::array<char16_t, 4> kStructuralStandIns = {0xDFFC, 0xDFFD, 0xDFFE, 0xDFFF};
+// A line of the document as its file holds it: the stand-ins become their characters again, so
+// that the text is valid UTF-16, as a regular expression needs.
+QString LineText(const QTextBlock& block);
 }  // namespace quorvel
 
 // The source editor control, with Object Pascal highlighting once it is shown, line numbers, the
@@ -26,8 +33,10 @@ inline constexpr std::array<char16_t, 4> kStructuralCharacters = {0x2028, 0x2029
 // any namespace: its window class, the contract's kEditControlClass, is its name.
 //
 // It carries a file's text exactly. Characters that the text widget would turn into structure
-// (U+2028, U+2029, U+FDD0, U+FDD1) are shown as stand-ins from the private use area that the
-// text does not hold, and come back as themselves. A line whose end is not the document's main
+// (U+2028, U+2029, U+FDD0, U+FDD1), loaded, typed or pasted, are held as stand-ins and come back
+// as themselves. The stand-ins are unpaired UTF-16 surrogates, which no text read, typed or pasted
+// can hold (a pasted one becomes U+FFFD, as it could not be saved), so every other character,
+// private use ones included, is held as itself. A line whose end is not the document's main
 // style carries its own end on its line break, through edits and undo; lines the user adds take
 // the main style.
 class TEditControl final : public QPlainTextEdit {
@@ -36,11 +45,13 @@ class TEditControl final : public QPlainTextEdit {
  public:
   explicit TEditControl(QWidget* parent = nullptr);
 
-  // Shows text ("\n" between lines) as an unmodified document without undo history; the lines
-  // in other_line_ends keep those ends. The text is taken, so that its memory goes at once.
-  // False, with the document as it was, when the text holds characters to stand in for but
-  // nearly every private use character too.
-  bool Load(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
+  // Shows text ("\n" between lines, no unpaired surrogate) as an unmodified document without undo
+  // history; the lines in other_line_ends keep those ends. The text is taken, so that its memory
+  // goes at once.
+  void Load(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
+  // Replaces the whole text as Load does, but as one edit that Undo takes back, and with the caret
+  // kept on its line (and column, where the line is long enough) and the view where it was.
+  void Reload(QString text, const std::vector<quorvel::OtherLineEnd>& other_line_ends);
   // The text with "\n" line breaks, every character as it was loaded or typed.
   QString Text() const;
   // A function that turns the document's raw text, as QTextDocument::toRawText() or a selection
@@ -81,7 +92,6 @@ class TEditControl final : public QPlainTextEdit {
   void ShowCurrentLine();
   void FollowFont();
 
-  std::array<char16_t, 4> stand_ins_{};
   bool carries_line_ends_ = false;                       // some line break has its own end
   quorvel::PascalHighlighting* highlighting_ = nullptr;  // owned by the document, once shown
   QWidget* gutter_;                                      // the line numbers, owned by this

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "codepage/code_page.h"
+#include "host/editor/edit_window_p.h"
 #include "host/editor/recent_files.h"
 #include "sdk/version.h"
 
@@ -34,7 +35,6 @@ using namespace quorvel;
 
 namespace {
 
-const QString kProgramName = QStringLiteral("Quorvel Host");
 const QString kPascalFilter = QStringLiteral("Object Pascal units (*.pas *.dpr *.inc)");
 const QString kAllFilesFilter = QStringLiteral("All files (*)");
 const QString kUnitFilter = kPascalFilter + QStringLiteral(";;") + kAllFilesFilter;
@@ -43,10 +43,6 @@ const QPoint kCascadeStep(32, 32);
 
 QString FromShortText(const ShortText& text) {
   return AnsiToUnicode(text.View());
-}
-
-QString Shown(const QString& path) {
-  return QDir::toNativeSeparators(path);
 }
 
 // The column as a user counts it: one per character seen (an emoji, a letter with its accents),
@@ -61,15 +57,6 @@ int VisibleColumn(const QTextCursor& cursor) {
   int column = 1;
   while (finder.toNextBoundary() != -1 && finder.position() <= end) ++column;
   return column;
-}
-
-// No write permission for this user, or none for anyone: root may write such a file, but its
-// owner marked it as not to be changed.
-bool WriteProtected(const QString& path) {
-  const QFileInfo file(path);
-  const QFileDevice::Permissions writable =
-      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  return !file.isWritable() || (file.permissions() & writable) == 0;
 }
 
 // The file dialog's size, type and date columns as wide as what they show, the names taking
@@ -138,6 +125,10 @@ void TEditWindow::BuildFileMenu() {
   menu->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, &TEditWindow::OpenDocument);
   recent_menu_ = menu->addMenu(QStringLiteral("Open &Recent"));
   connect(recent_menu_, &QMenu::aboutToShow, this, &TEditWindow::FillRecentMenu);
+  // F5, as in other editors; the changed-on-disk bar offers the same.
+  reload_menu_action_ = menu->addAction(QStringLiteral("Re&load"), QKeySequence(Qt::Key_F5), this,
+                                        &TEditWindow::ReloadFromDisk);
+  reload_menu_action_->setEnabled(false);
   menu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TEditWindow::Save);
   menu->addAction(QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), this,
                   [this] { SaveAs(); });
@@ -229,113 +220,6 @@ void TEditWindow::BuildFindBar() {
   });
 }
 
-bool TEditWindow::OpenFile(const QString& path, QString& error) {
-  const auto fail = [&error, &path](const QString& reason) {
-    error = QStringLiteral("Cannot open %1: %2.").arg(Shown(path), reason);
-    return false;
-  };
-  QByteArray bytes;
-  DiskIdentity identity;
-  QString reason;
-  if (!ReadDiskFile(path, kFileSizeLimit, bytes, identity, reason)) return fail(reason);
-  SourceText source;
-  if (!DecodeSource(bytes, source, reason)) return fail(reason);
-  bytes = QByteArray();  // gone before the text widget takes its copy
-  const bool binary = source.text.contains(QChar(0));
-  if (!editor_->Load(std::move(source.text), source.other_line_ends)) {
-    return fail(QStringLiteral(
-        "it holds characters the editor shows through stand-ins, and almost every private use "
-        "character too"));
-  }
-  file_path_ = QFileInfo(path).absoluteFilePath();
-  disk_ = identity;
-  line_end_ = source.line_end;
-  mixed_line_ends_ = !source.other_line_ends.empty();
-  encoding_ = source.encoding;
-  bom_ = source.bom;
-  // The text would survive an edit, but what holds NUL bytes is rarely meant to be edited.
-  editor_->setReadOnly(binary);
-  file_read_only_ = WriteProtected(file_path_);
-  statusBar()->clearMessage();  // it spoke of the file shown before
-  if (binary) {
-    ShowNotice(QStringLiteral("%1 holds NUL bytes, as a binary file does: it is open read-only.")
-                   .arg(DocumentName()),
-               false);
-  } else {
-    HideNotice();
-  }
-  WatchFile();
-  ShowFileName();
-  ShowFormat();
-  return true;
-}
-
-bool TEditWindow::SaveFile(const QString& path, QString& error, bool overwrite_changed) {
-  const auto fail = [&error, &path](const QString& reason) {
-    error = QStringLiteral("Cannot save %1: %2.").arg(Shown(path), reason);
-    return false;
-  };
-  if (!overwrite_changed && IsSameDiskFile(path, file_path_, disk_) &&
-      CheckDiskFile(path, disk_, false) == DiskState::Changed) {
-    return fail(QStringLiteral("it changed on disk since it was opened"));
-  }
-  SourceText source = DocumentSource();
-  // Characters the old code page cannot hold would turn into "?": keep them, in UTF-8.
-  const bool widened = source.encoding == SourceEncoding::Windows1252 && !FitsAnsi(source.text);
-  if (widened) source.encoding = SourceEncoding::Utf8;
-  const SourceEncoding encoding = source.encoding;
-  const bool mixed = !source.other_line_ends.empty();
-  const QByteArray bytes = EncodeSource(std::move(source));
-  DiskIdentity written;
-  QString reason;
-  if (!WriteDiskFile(path, bytes, written, reason)) return fail(reason);
-  file_path_ = QFileInfo(path).absoluteFilePath();
-  disk_ = written;
-  file_read_only_ = WriteProtected(file_path_);
-  encoding_ = encoding;
-  mixed_line_ends_ = mixed;
-  editor_->document()->setModified(false);
-  if (!editor_->isReadOnly()) HideNotice();
-  WatchFile();
-  ShowFileName();
-  ShowFormat();
-  if (widened) {
-    statusBar()->showMessage(
-        QStringLiteral("Saved as UTF-8: the text has characters that Windows-1252 cannot hold."));
-  }
-  return true;
-}
-
-QByteArray TEditWindow::FileBytes() const {
-  SourceText source = DocumentSource();
-  // As SaveFile writes it: what the old code page cannot hold is kept, in UTF-8.
-  if (source.encoding == SourceEncoding::Windows1252 && !FitsAnsi(source.text)) {
-    source.encoding = SourceEncoding::Utf8;
-  }
-  return EncodeSource(std::move(source));
-}
-
-QByteArray TEditWindow::PrintedText() const {
-  SourceText source = DocumentSource();
-  source.encoding = SourceEncoding::Utf8;
-  source.bom = false;
-  return EncodeSource(std::move(source));
-}
-
-QString TEditWindow::Notice() const {
-  return notice_bar_->isHidden() ? QString() : notice_label_->text();
-}
-
-SourceText TEditWindow::DocumentSource() const {
-  SourceText source;
-  source.text = editor_->Text();
-  source.line_end = line_end_;
-  source.other_line_ends = editor_->OtherLineEnds();
-  source.encoding = encoding_;
-  source.bom = bom_;
-  return source;
-}
-
 void TEditWindow::closeEvent(QCloseEvent* event) {
   if (ChangesMayGo()) {
     recording_->Discard();  // saved, or let go on purpose
@@ -352,24 +236,6 @@ void TEditWindow::NewDocument() {
       file_path_.isEmpty() && !editor_->document()->isModified() && editor_->document()->isEmpty();
   if (untouched) return;
   OpenNewWindow();
-}
-
-void TEditWindow::StartFileAt(const QString& path) {
-  editor_->Load(QString(), {});
-  editor_->setReadOnly(false);
-  file_path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-  if (file_path_.isEmpty()) TakeUntitledNumber();
-  file_read_only_ = false;
-  statusBar()->clearMessage();
-  disk_ = DiskIdentity{};
-  line_end_ = LineEnd::CrLf;
-  mixed_line_ends_ = false;
-  encoding_ = SourceEncoding::Utf8;
-  bom_ = false;
-  HideNotice();
-  WatchFile();
-  ShowFileName();
-  ShowFormat();
 }
 
 void TEditWindow::OpenDocument() {
@@ -447,7 +313,7 @@ bool TEditWindow::SaveAs(const QString& why) {
 
 bool TEditWindow::SaveTo(const QString& path) {
   // Root may write a file no one may write, but its owner marked it as not to be changed.
-  if (QFileInfo(path).isFile() && WriteProtected(path)) {
+  if (QFileInfo(path).isFile() && IsWriteProtected(path)) {
     const auto answer = QMessageBox::warning(
         this, kProgramName,
         QStringLiteral("%1 is write-protected: no one may write it. Save over it anyway?")
@@ -609,56 +475,6 @@ void TEditWindow::ShowFormat() {
                          EncodingName(encoding_, bom_));
 }
 
-void TEditWindow::BuildNoticeBar() {
-  // A tool bar, not a frame around the editor: the editor stays the window's direct child.
-  notice_bar_ = new QToolBar(QStringLiteral("Notice"), this);  // owned by the window
-  notice_bar_->setMovable(false);
-  notice_bar_->setFloatable(false);
-  notice_label_ = new QLabel(notice_bar_);
-  notice_bar_->addWidget(notice_label_);
-  reload_action_ =
-      notice_bar_->addAction(QStringLiteral("&Reload"), this, &TEditWindow::ReloadFromDisk);
-  notice_bar_->addAction(QStringLiteral("&Dismiss"), this, &TEditWindow::HideNotice);
-  addToolBar(Qt::TopToolBarArea, notice_bar_);
-  notice_bar_->hide();
-}
-
-void TEditWindow::ShowNotice(const QString& text, bool reload) {
-  notice_label_->setText(text);
-  reload_action_->setVisible(reload);
-  notice_bar_->show();
-}
-
-void TEditWindow::HideNotice() {
-  notice_bar_->hide();
-}
-
-void TEditWindow::WatchFile() {
-  if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
-  if (disk_.known && QFileInfo::exists(file_path_)) watcher_.addPath(file_path_);
-}
-
-void TEditWindow::FileChangedOnDisk() {
-  const DiskState state = CheckDiskFile(file_path_, disk_, true);
-  WatchFile();  // a file replaced through a rename is watched again under its name
-  if (state == DiskState::Unchanged) return;
-  if (state == DiskState::Gone) {
-    ShowNotice(
-        QStringLiteral("%1 is no longer on disk; saving writes it again.").arg(DocumentName()),
-        false);
-    return;
-  }
-  const QString lose = editor_->document()->isModified()
-                           ? QStringLiteral(" Reloading discards the changes made here.")
-                           : QString();
-  ShowNotice(QStringLiteral("%1 changed on disk.%2").arg(DocumentName(), lose), true);
-}
-
-void TEditWindow::ReloadFromDisk() {
-  QString error;
-  if (!OpenFile(file_path_, error)) ShowError(error);
-}
-
 namespace quorvel {
 
 UnitToOpen UnitFromArgument(const QString& argument) {
@@ -679,14 +495,16 @@ QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>&
     auto window = std::make_unique<TEditWindow>(addin);
     const QFileInfo file(unit.path);
     // A name that is not there yet is a new unit, as in other editors; a dangling link is not.
-    if (!file.exists() && !file.isSymLink() && file.dir().exists()) {
+    // Looked up by its bytes: a name that is not UTF-8 names its own file, not another.
+    const bool there = FileNameExists(unit.path);
+    if (!there && file.dir().exists()) {
       window->StartFileAt(unit.path);
       windows << window.release();
       lines << 0;
       continue;
     }
     QString error;
-    if (!file.exists() && !file.isSymLink()) {
+    if (!there) {
       errors << QStringLiteral("Cannot open %1: the folder %2 does not exist.")
                     .arg(Shown(unit.path), Shown(file.path()));
       continue;

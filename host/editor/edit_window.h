@@ -137,6 +137,17 @@ class TEditWindow final : public QMainWindow {
   bool OfferRecoveryOf(const QString& path);
   void WatchFile();
   void FileChangedOnDisk();
+  // The changed-on-disk notice, worded for whether the document has unsaved changes.
+  void ShowChangedOnDisk();
+  // Reads and decodes the file; false with the whole message ("Cannot open ...") on failure.
+  bool ReadUnit(const QString& path, quorvel::SourceText& source, quorvel::DiskIdentity& identity,
+                QString& error) const;
+  // Takes on what the file read says of itself: its name, line ends, encoding, and whether it
+  // is read-only, with the notices and the title that follow.
+  void TakeFileState(const QString& path, const quorvel::SourceText& source,
+                     const quorvel::DiskIdentity& identity, bool binary);
+  // Replaces the text with the file's as one undo step, after asking when that drops unsaved
+  // changes; the caret keeps its line.
   void ReloadFromDisk();
   // The document with what it takes to write it back: line ends, encoding, BOM.
   quorvel::SourceText DocumentSource() const;
@@ -152,7 +163,9 @@ class TEditWindow final : public QMainWindow {
   quorvel::FindBar* find_bar_ = nullptr;
   QToolBar* notice_bar_ = nullptr;
   QLabel* notice_label_ = nullptr;
-  QAction* reload_action_ = nullptr;
+  QAction* reload_action_ = nullptr;       // the notice bar's
+  QAction* reload_menu_action_ = nullptr;  // File > Reload
+  bool changed_on_disk_shown_ = false;     // the notice bar tells of a change on disk
   QFileSystemWatcher watcher_;
   QString file_path_;           // empty for a new document
   quorvel::DiskIdentity disk_;  // the file as it was read or last saved

@@ -31,13 +31,7 @@ void TEditWindow::RestoreRecovered(const RecoveredDocument& recovered) {
   const bool opened = !recovered.path.isEmpty() && QFileInfo::exists(recovered.path) &&
                       OpenFile(recovered.path, error);
   if (!opened) StartFileAt(recovered.path);
-  if (!editor_->Load(recovered.text, recovered.other_line_ends)) {
-    ShowError(QStringLiteral("The recovered text of %1 cannot be shown: it holds characters the "
-                             "editor shows through stand-ins, and almost every private use "
-                             "character too. Its recovery file is kept.")
-                  .arg(DocumentName()));
-    return;
-  }
+  editor_->Load(recovered.text, recovered.other_line_ends);
   // The text's own line ends; the file's encoding when it is there to say.
   line_end_ = recovered.line_end;
   mixed_line_ends_ = !recovered.other_line_ends.empty();

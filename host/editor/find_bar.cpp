@@ -31,7 +31,7 @@ bool HoldsStructure(const QString& text) {
 
 QRegularExpressionMatch MatchAt(const QRegularExpression& pattern, const QTextCursor& found) {
   const QTextBlock block = found.document()->findBlock(found.selectionStart());
-  return pattern.match(block.text(), found.selectionStart() - block.position(),
+  return pattern.match(LineText(block), found.selectionStart() - block.position(),
                        QRegularExpression::NormalMatch,
                        QRegularExpression::AnchorAtOffsetMatchOption);
 }
@@ -53,17 +53,38 @@ std::optional<QRegularExpression> FindPattern(const FindQuery& query, QString& e
   return pattern;
 }
 
+// The first match that starts at or after from (backward: the last that starts before it), line
+// by line. The lines are matched as their file holds them, not with the document's stand-ins,
+// which a regular expression would take for broken text; a no-break space stays itself.
+QTextCursor FindFrom(const QTextDocument& document, const QRegularExpression& pattern, int from,
+                     bool backward) {
+  if (backward && --from < 0) return {};
+  QTextBlock block = document.findBlock(from);
+  int offset = from - block.position();
+  while (block.isValid()) {
+    const QString text = LineText(block);
+    QRegularExpressionMatch match;
+    const qsizetype at = backward ? text.lastIndexOf(pattern, offset, &match)
+                                  : text.indexOf(pattern, offset, &match);
+    if (at >= 0) {
+      QTextCursor found(block);
+      found.setPosition(block.position() + static_cast<int>(at));
+      found.setPosition(found.position() + static_cast<int>(match.capturedLength()),
+                        QTextCursor::KeepAnchor);
+      return found;
+    }
+    block = backward ? block.previous() : block.next();
+    offset = backward ? block.length() - 1 : 0;
+  }
+  return {};
+}
+
 QTextCursor FindMatch(const QTextDocument& document, const QRegularExpression& pattern,
                       const QTextCursor& from, bool backward) {
-  QTextDocument::FindFlags flags =
-      backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-  // The document sets the pattern's case option from this flag, whatever the pattern says.
-  if (!pattern.patternOptions().testFlag(QRegularExpression::CaseInsensitiveOption)) {
-    flags |= QTextDocument::FindCaseSensitively;
-  }
   QTextCursor at = from;
   for (;;) {
-    QTextCursor found = document.find(pattern, at, flags);
+    QTextCursor found =
+        FindFrom(document, pattern, backward ? at.selectionStart() : at.selectionEnd(), backward);
     if (found.isNull() || found.hasSelection()) return found;
     const int next = backward ? found.position() - 1 : found.position() + 1;
     if (next < 0 || next >= document.characterCount()) return {};

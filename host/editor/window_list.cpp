@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "host/editor/edit_window.h"
+#include "host/files/file_name.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void TEditWindow::TakeUntitledNumber() {
 }
 
 QString TEditWindow::DocumentName() const {
-  if (!file_path_.isEmpty()) return QFileInfo(file_path_).fileName();
+  if (!file_path_.isEmpty()) return quorvel::ShownFileName(QFileInfo(file_path_).fileName());
   return untitled_number_ <= 1 ? QStringLiteral("Untitled")
                                : QStringLiteral("Untitled %1").arg(untitled_number_);
 }

@@ -39,7 +39,8 @@ QString Written(const BatchCommand& command) {
     case BatchAction::PrintClipboard:
       return QStringLiteral("print clipboard");
     case BatchAction::Save:
-      return QStringLiteral("save ") + text;
+      return QStringLiteral("save ") + text +
+             (command.force ? QStringLiteral(" force") : QString());
     case BatchAction::Pause:
       return QStringLiteral("pause");
   }
@@ -47,7 +48,8 @@ QString Written(const BatchCommand& command) {
 }
 
 bool Same(const BatchCommand& a, const BatchCommand& b) {
-  return a.action == b.action && a.field == b.field && a.text == b.text && a.verb == b.verb;
+  return a.action == b.action && a.field == b.field && a.text == b.text && a.verb == b.verb &&
+         a.force == b.force;
 }
 
 [[noreturn]] void Fail(const char* what, const QString& line, const QString& again) {

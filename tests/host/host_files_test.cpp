@@ -7,8 +7,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +157,145 @@ TEST_F(HostFiles, NeverReplacesWhatIsNotARegularFile) {
   }
 }
 
+// A FIFO without a writer would hold the open forever: refused at once, in batch mode and in the
+// editor, which then shows its empty window.
+TEST_F(HostFiles, OpeningAFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("f.pas")).constData(), 0644), 0);
+  Write("script.txt", "print editor\n");
+  const FinishedCommand batch =
+      Run({QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("f.pas")});
+  ASSERT_TRUE(batch.finished);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.err, "quorvel-host: Cannot open f.pas: it is a FIFO, not a regular file.\n");
+
+  QProcess editor;
+  Start(editor, {QStringLiteral("f.pas")},
+        Environment({{"QT_QPA_PLATFORM", QStringLiteral("offscreen")}}));
+  editor.setReadChannel(QProcess::StandardError);
+  // Qt's offscreen platform may say things of its own first.
+  const std::string refusal =
+      "quorvel-host: Cannot open f.pas: it is a FIFO, not a regular file.\n";
+  std::string err;
+  while (err.find(refusal) == std::string::npos && editor.waitForReadyRead(90'000)) {
+    err += editor.readAllStandardError().toStdString();
+  }
+  EXPECT_NE(err.find(refusal), std::string::npos) << err;
+  editor.kill();
+  editor.waitForFinished();
+}
+
+// As the window treats them as read-only, a script saves over write-protected files (the unit
+// itself too, and as root) only when its line says force; the mode stays.
+TEST_F(HostFiles, WriteProtectedFilesAreWrittenOnlyByForce) {
+  const struct {
+    const char* script;
+    mode_t mode;
+    int status;
+    const char* err;
+    const char* unit;  // afterwards
+  } cases[] = {
+      {"save \"unit.pas\"\n", 0444, 2,
+       "line 1: Cannot save unit.pas: it is write-protected; save \"unit.pas\" force writes over "
+       "it.\n",
+       "Unit A;\r\n"},
+      {"save \"unit.pas\"\n", 0, 2,
+       "line 1: Cannot save unit.pas: it is write-protected; save \"unit.pas\" force writes over "
+       "it.\n",
+       "Unit A;\r\n"},
+      {"caret end\nverb 2\nsave \"unit.pas\" force\n", 0444, 0, "", "Unit A;\r\n   F : ;\r\n"},
+      {"caret end\nverb 2\nsave \"unit.pas\" force\n", 0, 0, "", "Unit A;\r\n   F : ;\r\n"},
+  };
+  for (const auto& c : cases) {
+    if (c.status == 0 && ::geteuid() != 0) continue;  // only root may write over them at all
+    Write("unit.pas", "Unit A;\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("unit.pas")).constData(), c.mode), 0);
+    Write("script.txt", c.script);
+    const FinishedCommand run =
+        Run({QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("unit.pas")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, c.status) << c.script << run.err;
+    EXPECT_EQ(run.err, c.err) << c.script;
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("unit.pas")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << c.script;
+    // Root reads it whatever its mode; another user checks what it can.
+    if (::geteuid() == 0 || c.mode != 0) {
+      EXPECT_EQ(Read("unit.pas"), c.unit) << c.script;
+    }
+    ::chmod(QFile::encodeName(Path("unit.pas")).constData(), 0644);
+  }
+}
+
+// A save in place killed at any moment leaves the old bytes or the new ones in the file, or the
+// old ones in a copy that the next start names; never a mix without a copy.
+TEST_F(HostFiles, AKilledSaveInPlaceLeavesTheOldBytesSomewhere) {
+  std::string unit = "Unit A;\r\n";
+  const std::string line = "{ " + std::string(96, 'x') + " }\r\n";
+  while (unit.size() < 24 * 1024 * 1024) unit += line;
+  Write("unit.pas", unit);
+  ASSERT_EQ(::link(QFile::encodeName(Path("unit.pas")).constData(),
+                   QFile::encodeName(Path("other-name.pas")).constData()),
+            0);
+  Write("script.txt", "caret end\nverb 2\nsave \"unit.pas\"\n");
+  QProcess host;
+  Start(host, {QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("unit.pas")},
+        Environment());
+  ASSERT_TRUE(host.waitForStarted());
+  // Killed as soon as the file's size changes: the moment its new length is reserved.
+  const QByteArray name = QFile::encodeName(Path("unit.pas"));
+  struct stat status {};
+  while (host.state() == QProcess::Running && ::stat(name.constData(), &status) == 0 &&
+         static_cast<std::size_t>(status.st_size) == unit.size()) {
+    host.waitForFinished(1);
+  }
+  ::kill(static_cast<pid_t>(host.processId()), SIGKILL);
+  host.waitForFinished();
+
+  const std::string now = Read("unit.pas");
+  const std::string edited = unit + "   F : ;\r\n";
+  QDir recovery(state_.filePath(QStringLiteral("quorvel/recovery")));
+  const QStringList copies = recovery.entryList({QStringLiteral("in-place-??????")}, QDir::Files);
+  if (now != unit && now != edited) {
+    ASSERT_EQ(copies.size(), 1) << "neither the old nor the new bytes, and no copy";
+    QFile copy(recovery.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().toStdString() == unit) << "the copy is not the old bytes";
+  }
+  for (const QString& copy : copies) {
+    Write("script.txt", "");
+    const FinishedCommand next = Run({QStringLiteral("--batch"), QStringLiteral("script.txt")});
+    EXPECT_EQ(next.err, "quorvel-host: a save of " + Path("unit.pas").toStdString() +
+                            " was cut off; what the file held before is in " +
+                            recovery.filePath(copy).toStdString() + ".\n");
+  }
+}
+
+// Batch mode opens the file whose bytes the name holds, not the file whose name is the UTF-8
+// of what the name shows.
+TEST_F(HostFiles, ANameThatIsNotUtf8OpensItsOwnFile) {
+  Write("script.txt", "print editor\n");
+  const QByteArray folder = QFile::encodeName(folder_.path());
+  for (const auto& [name, text] : {std::pair{"/ghost\xFF.pas", "Unit Ghost;\n"},
+                                   std::pair{"/ghost\xEF\xBF\xBD.pas", "Unit Other;\n"}}) {
+    std::FILE* file = std::fopen((folder + name).constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+  }
+  QProcess host;
+  // Through the shell: a QProcess argument is text, which cannot hold the byte 0xFF alone.
+  host.setWorkingDirectory(folder_.path());
+  host.setProcessEnvironment(Environment());
+  host.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("exec \"$0\" --batch script.txt \"$(printf 'ghost\\377.pas')\""),
+              QStringLiteral(QUORVEL_HOST_PATH)});
+  const FinishedCommand run = Finish(host);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Unit Ghost;\n");
+}
+
 TEST_F(HostFiles, LinksStayLinks) {
   Write("target.pas", "Unit A;\r\n");
   ASSERT_TRUE(QFile::link(QStringLiteral("target.pas"), Path("symbolic.pas")));
@@ -200,8 +342,7 @@ TEST_F(HostFiles, EndlessInputsStopAtTheBound) {
     const char* err;
   } cases[] = {
       {{QStringLiteral("--batch"), QStringLiteral("script.txt"), QStringLiteral("/dev/zero")},
-       "quorvel-host: Cannot open /dev/zero: it is larger than 64 MiB, the most the editor "
-       "reads.\n"},
+       "quorvel-host: Cannot open /dev/zero: it is a character device, not a regular file.\n"},
       {{QStringLiteral("--batch"), QStringLiteral("/dev/zero")},
        "quorvel-host: cannot read the script /dev/zero: it is larger than 64 MiB, the most the "
        "editor reads.\n"},

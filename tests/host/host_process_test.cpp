@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <string>
@@ -178,7 +177,7 @@ TEST_F(HostProcess, DemoScriptFinishesTheExampleUnitAndItCompiles) {
   EXPECT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.out, kDemoUnit);
   // Batch mode edits without keeping recovery files.
-  EXPECT_FALSE(QFileInfo::exists(Path("state")));
+  EXPECT_TRUE(QDir(state_.path()).isEmpty());
 
   const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
   ASSERT_FALSE(fpc.isEmpty()) << "Free Pascal (fpc, Debian package fp-compiler) is missing; "

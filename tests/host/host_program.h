@@ -34,8 +34,8 @@ class HostProgram : public testing::Test {
     // The editor remembers recent files there: not in the settings of whoever runs the tests.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        folder_.filePath(QStringLiteral("config")));
-    // And keeps recovery files there.
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), folder_.filePath(QStringLiteral("state")));
+    // Recovery files and the copies of saves in place go there.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state_.path());
     for (const auto& [name, value] : variables) {
       environment.insert(QString::fromLatin1(name), value);
     }
@@ -95,6 +95,7 @@ class HostProgram : public testing::Test {
   }
 
   QTemporaryDir folder_;
+  QTemporaryDir state_;
 };
 
 }  // namespace quorvel

@@ -40,7 +40,7 @@ std::string Describe(const ParsedBatchLine& parsed) {
     case BatchAction::PrintClipboard:
       return "print clipboard";
     case BatchAction::Save:
-      return "save " + quoted;
+      return "save " + quoted + (command.force ? " force" : "");
     case BatchAction::Pause:
       return "pause";
   }
@@ -89,6 +89,7 @@ const LineCase kCommands[] = {
     {"PrintEditor", "print editor", "print editor"},
     {"PrintClipboard", "print clipboard", "print clipboard"},
     {"Save", R"(save "out dir/unit1.pas")", "save [out dir/unit1.pas]"},
+    {"SaveForce", R"(save "unit.pas" force # over its 0444)", "save [unit.pas] force"},
     {"Pause", "pause", "pause"},
 };
 INSTANTIATE_TEST_SUITE_P(Commands, ParseLine, testing::ValuesIn(kCommands),
@@ -141,6 +142,8 @@ const LineCase kBadLines[] = {
     {"PrintScreen", "print screen", "error: print needs editor or clipboard"},
     {"SaveNoName", R"(save "")", "error: save needs a file name"},
     {"SaveWord", "save out.pas", "error: missing opening quote before out.pas"},
+    {"SaveForcedTwice", R"(save "a" force force)", "error: unexpected \"force\" after the command"},
+    {"SaveOtherWord", R"(save "a" now)", "error: unexpected \"now\" after the command"},
 };
 INSTANTIATE_TEST_SUITE_P(BadLines, ParseLine, testing::ValuesIn(kBadLines),
                          [](const auto& info) { return std::string(info.param.name); });

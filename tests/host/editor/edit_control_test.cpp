@@ -65,7 +65,7 @@ PascalHighlighting* HighlightingOf(const TEditControl& editor) {
 class EditControl : public testing::Test {
  protected:
   void Show(const QString& text, int height = 400) {
-    ASSERT_TRUE(editor_.Load(text, {}));
+    editor_.Load(text, {});
     editor_.resize(400, height);
     editor_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor_));
@@ -153,7 +153,7 @@ TEST_F(EditControl, ALineScrolledToIsHighlightedAtOnce) {
   for (int line = 0; line < 20000; ++line) unit += QStringLiteral("Begin x := 1 End\n");
   unit += QStringLiteral("} Begin");
   Show(QString());
-  ASSERT_TRUE(editor_.Load(unit, {}));  // no events handled from here on: no idle work is done
+  editor_.Load(unit, {});  // no events handled from here on: no idle work is done
   editor_.viewport()->repaint();
   ASSERT_FALSE(HighlightingOf(editor_)->Idle());
   editor_.moveCursor(QTextCursor::End);
@@ -181,7 +181,7 @@ TEST_F(EditControl, PositionAfterFindsTextWithinAndAcrossLines) {
       {"across the end of the text", u"x\n", "-"},
       {"absent", u"abc", "-"},
   };
-  ASSERT_TRUE(editor_.Load(unit, {}));
+  editor_.Load(unit, {});
   for (const auto& c : cases) {
     const int after = editor_.PositionAfter(QString::fromUtf16(c.text));
     const std::string rest = after < 0 ? "-" : editor_.Text().mid(after).toStdString();
@@ -194,7 +194,7 @@ TEST_F(EditControl, PositionAfterFindsTextAcrossTheEdgesOfItsSearchWindows) {
   for (const int before : {0, 1020, 1021, 1023, 1024, 3069, 3071, 3072, 7167, 100000}) {
     QString padding(before, u'x');  // lines of a hundred characters
     for (int at = 100; at < before; at += 101) padding[at] = u'\n';
-    ASSERT_TRUE(editor_.Load(padding + QStringLiteral("Ab\nC;") + padding, {}));
+    editor_.Load(padding + QStringLiteral("Ab\nC;") + padding, {});
     EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nC")), before + 4) << before;
     EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab\nCx")), -1) << before;
   }
@@ -205,7 +205,7 @@ TEST_F(EditControl, PositionAfterFindsTextOnOneLongLineAndLongTexts) {
   const QString long_text = QString(3000, u'k') + QStringLiteral("\nEnd");
   for (const int before : {0, 1021, 3071, 70000, 200000}) {
     const QString padding(before, u'x');
-    ASSERT_TRUE(editor_.Load(padding + QStringLiteral("Ab;") + padding + long_text, {}));
+    editor_.Load(padding + QStringLiteral("Ab;") + padding + long_text, {});
     EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab;")), before + 3) << before;
     EXPECT_EQ(editor_.PositionAfter(QStringLiteral("Ab;x")), before == 0 ? -1 : before + 4)
         << before;
@@ -216,7 +216,7 @@ TEST_F(EditControl, PositionAfterFindsTextOnOneLongLineAndLongTexts) {
 
 // The stand-in the widget shows for U+2028 is not in the text, so it is never found.
 TEST_F(EditControl, PositionAfterNeverFindsAStandIn) {
-  ASSERT_TRUE(editor_.Load(QStringLiteral("a\u2028b"), {}));
+  editor_.Load(QStringLiteral("a\u2028b"), {});
   const QString shown = editor_.document()->begin().text();
   ASSERT_NE(shown[1], QChar(0x2028));
   EXPECT_EQ(editor_.PositionAfter(shown.mid(1, 1)), -1);
@@ -242,7 +242,7 @@ TEST_F(EditControl, EnterKeepsTheLeadingBlanksAndTabsUpToTheCaret) {
   editor_.show();
   for (const auto& c : cases) {
     const QString text = QString::fromUtf16(c.text);
-    ASSERT_TRUE(editor_.Load(text, {}));
+    editor_.Load(text, {});
     PlaceCaret(editor_, c.caret);
     QTest::keyClick(&editor_, Qt::Key_Return);
     EXPECT_EQ(editor_.Text().toStdString(), c.typed) << c.name;
@@ -254,7 +254,7 @@ TEST_F(EditControl, EnterKeepsTheLeadingBlanksAndTabsUpToTheCaret) {
 // A line of its own end keeps it when Enter adds an indented line after it.
 TEST_F(EditControl, EnterWithIndentationKeepsTheLineEnds) {
   editor_.show();
-  ASSERT_TRUE(editor_.Load(QStringLiteral("  a\n  b\nc"), {{0, LineEnd::Lf}}));
+  editor_.Load(QStringLiteral("  a\n  b\nc"), {{0, LineEnd::Lf}});
   PlaceCaret(editor_, 3);
   QTest::keyClick(&editor_, Qt::Key_Return);
   EXPECT_EQ(editor_.Text().toStdString(), "  a\n  \n  b\nc");
@@ -310,7 +310,7 @@ TEST_F(EditControl, TheGutterWidensWithEachDigitAndWithTheFont) {
   const auto gutter_for = [this](int lines) {
     QString text = QStringLiteral("x");
     for (int line = 1; line < lines; ++line) text += QStringLiteral("\nx");
-    EXPECT_TRUE(editor_.Load(text, {}));
+    editor_.Load(text, {});
     return editor_.viewport()->x();
   };
   const int digit = editor_.fontMetrics().horizontalAdvance(QLatin1Char('9'));
@@ -325,7 +325,7 @@ TEST_F(EditControl, TheGutterWidensWithEachDigitAndWithTheFont) {
 // The current line is drawn over the text, never put into it: no edit, nothing to undo.
 TEST_F(EditControl, TheCurrentLineIsMarkedOutsideTheText) {
   editor_.show();
-  ASSERT_TRUE(editor_.Load(QStringLiteral("a\nbc\nd"), {}));
+  editor_.Load(QStringLiteral("a\nbc\nd"), {});
   PlaceCaret(editor_, 3);
   const QList<QTextEdit::ExtraSelection> marks = editor_.extraSelections();
   ASSERT_EQ(marks.size(), 1);

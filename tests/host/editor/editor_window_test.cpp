@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The editor window with the add-in loaded into this process, driven as a user would.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QInputDialog>
@@ -22,6 +26,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +38,7 @@
 #include "host/editor/pascal_highlighting_p.h"
 #include "host/editor/program_icon.h"
 #include "host/editor/recent_files.h"
+#include "host/files/file_name.h"
 #include "sdk/version.h"
 #include "tests/property_dialog.h"
 
@@ -52,6 +59,17 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, QString& text) {
     if (box == nullptr) return;
     text = box->text();
     box->button(button)->click();
+  });
+}
+
+// Clicks the button called caption in the next message box.
+void ClickInNextMessageBox(const QString& caption) {
+  QTimer::singleShot(0, [caption] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == caption) button->click();
+    }
   });
 }
 
@@ -253,6 +271,47 @@ TEST_F(EditorWindow, SeveralFilesOpenEachInItsOwnWindow) {
   EXPECT_EQ(windows[1]->windowTitle().toStdString(), "missing.pas[*] - Quorvel Host");
 }
 
+// A name that is not UTF-8 opens, shows (with U+FFFD for its odd byte) and saves the file it
+// names: never a new unit, never the file whose name holds U+FFFD itself, never a second file.
+TEST_F(EditorWindow, ANameThatIsNotUtf8IsItsBytes) {
+  const QByteArray folder = QFile::encodeName(folder_.path());
+  const auto put = [&folder](const char* name, const char* text) {
+    FILE* file = std::fopen((folder + "/" + name).constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+  };
+  put("ghost\xFF.pas", "Unit Ghost;\n");
+  put("ghost\xEF\xBF\xBD.pas", "Unit Other;\n");
+  const QString ghost = FileNameFromBytes(folder + "/ghost\xFF.pas");
+  QStringList errors;
+  const QList<TEditWindow*> windows = OpenEditWindows(&addin_, {ghost}, errors);
+  std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+  ASSERT_EQ(windows.size(), 1);
+  TEditWindow& window = *windows[0];
+  EXPECT_EQ(errors.join(u'|').toStdString(), "");
+  EXPECT_EQ(window.Editor()->Text().toStdString(), "Unit Ghost;\n");
+  EXPECT_EQ(window.windowTitle().toStdString(), "ghost\xEF\xBF\xBD.pas[*] - Quorvel Host");
+  QTest::keyClicks(window.Editor(), QStringLiteral("{ saved } "));
+  ActionCalled(window, QStringLiteral("&Save"))->trigger();
+  std::FILE* file = std::fopen((folder + "/ghost\xFF.pas").constData(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[64] = {};
+  std::fread(buffer, 1, sizeof buffer - 1, file);
+  std::fclose(file);
+  EXPECT_STREQ(buffer, "{ saved } Unit Ghost;\n");
+  // The folder's names as bytes: Qt's listing would show both as the same text.
+  std::vector<std::string> names;
+  DIR* const entries = ::opendir(folder.constData());
+  ASSERT_NE(entries, nullptr);
+  while (const dirent* entry = ::readdir(entries)) {
+    if (entry->d_name[0] != '.' && entry->d_type == DT_REG) names.emplace_back(entry->d_name);
+  }
+  ::closedir(entries);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ghost\xEF\xBF\xBD.pas", "ghost\xFF.pas"}));
+}
+
 TEST_F(EditorWindow, NoFileThatOpensStillGivesOneEmptyWindow) {
   QStringList errors;
   const QList<TEditWindow*> windows = OpenEditWindows(&addin_, {folder_.path()}, errors);
@@ -362,6 +421,46 @@ TEST_F(EditorWindow, EditsKeepTheEndsOfTheLinesAroundThem) {
   }
 }
 
+// A blank line whose end differs from the file's main style, edited at its start: the new text
+// goes before that line end and every byte outside it stays.
+TEST_F(EditorWindow, EditsAtABlankLineKeepItsEnd) {
+  TEditControl& editor = *window_.Editor();
+  const std::map<std::string, std::function<void()>> edits = {
+      {"paste",
+       [&editor] {
+         QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny"));
+         editor.paste();
+       }},
+      {"enter", [&editor] { QTest::keyClick(&editor, Qt::Key_Return); }},
+      {"type", [&editor] { QTest::keyClicks(&editor, "x"); }},
+  };
+  const struct {
+    const char* unit;
+    const char* edit;
+    const char* saved;
+  } cases[] = {
+      {"Type\nTX = Class\nPrivate\n\r\nEnd;\n", "paste",
+       "Type\nTX = Class\nPrivate\nx\ny\r\nEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\r\nEnd;\n", "enter", "Type\nTX = Class\nPrivate\n\n\r\nEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\r\nEnd;\n", "type", "Type\nTX = Class\nPrivate\nx\r\nEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\rEnd;\n", "paste", "Type\nTX = Class\nPrivate\nx\ny\rEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\rEnd;\n", "enter", "Type\nTX = Class\nPrivate\n\n\rEnd;\n"},
+      {"Type\nTX = Class\nPrivate\n\rEnd;\n", "type", "Type\nTX = Class\nPrivate\nx\rEnd;\n"},
+      {"Type\r\nTX = Class\r\nPrivate\r\n\nEnd;\r\n", "paste",
+       "Type\r\nTX = Class\r\nPrivate\r\nx\r\ny\nEnd;\r\n"},
+      {"Type\r\nTX = Class\r\nPrivate\r\n\nEnd;\r\n", "enter",
+       "Type\r\nTX = Class\r\nPrivate\r\n\r\n\nEnd;\r\n"},
+      {"Type\r\nTX = Class\r\nPrivate\r\n\nEnd;\r\n", "type",
+       "Type\r\nTX = Class\r\nPrivate\r\nx\nEnd;\r\n"},
+  };
+  for (const auto& c : cases) {
+    Open(c.unit);
+    PlaceCaret(editor, 24);  // the start of the blank line
+    edits.at(c.edit)();
+    EXPECT_EQ(SavedUnit(), c.saved) << c.edit << " in " << testing::PrintToString(c.unit);
+  }
+}
+
 // Regression: the text widget gives a new text the caret's format, which carried the line end of
 // the break before an empty line, and so every line took that end.
 TEST_F(EditorWindow, OpeningWithTheCaretAfterALineOfItsOwnEnd) {
@@ -396,19 +495,47 @@ TEST_F(EditorWindow, CharactersTheWidgetTreatsSpeciallyStayCharacters) {
   EXPECT_EQ(SavedUnit(), (unit + unit).toStdString());
 }
 
-// The stand-ins come from the private use characters the file does not hold; with hardly any
-// left, the file is refused rather than changed.
-TEST_F(EditorWindow, AFileLeavingNoStandInsIsRefused) {
-  QString text = QStringLiteral("\u2029");
-  for (char16_t c = 0xE000; c <= 0xF8FD; ++c) text.append(QChar(c));
-  Open("Unit A;\r\n");
-  QString error;
-  EXPECT_FALSE(window_.OpenFile(WriteUnit(text.toUtf8()), error));
-  EXPECT_EQ(error.toStdString(),
-            "Cannot open " + window_.FilePath().toStdString() +
-                ": it holds characters the editor shows through stand-ins, and almost every "
-                "private use character too.");
-  EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit A;\n");
+// Every character pasted or typed is saved as itself: private use characters (icon fonts put
+// their glyphs there) beside the structural ones the editor holds through stand-ins, in a file
+// that holds some of each already. An unpaired surrogate cannot be saved and becomes U+FFFD.
+TEST_F(EditorWindow, EveryCharacterPastedOrTypedIsSavedAsItself) {
+  TEditControl& editor = *window_.Editor();
+  const auto paste = [&editor](const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    editor.paste();
+  };
+  // As a key that types the whole text, the way a compose key or an input method does.
+  const auto type = [&editor](const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(&editor, &press);
+  };
+  const struct {
+    const char16_t* text;
+    const char* saved;  // after "\uE000\u2028;"
+  } cases[] = {
+      {u"X\uE000Y\uE001Z", "X\xEE\x80\x80Y\xEE\x80\x81Z"},
+      {u"\uE002\uE003\uF8FF", "\xEE\x80\x82\xEE\x80\x83\xEF\xA3\xBF"},
+      {u"a\u2028b\u2029c",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c"},
+      {u"\uFDD0\uFDD1", "\xEF\xB7\x90\xEF\xB7\x91"},
+      {u"\U000F0000\U0001F600", "\xF3\xB0\x80\x80\xF0\x9F\x98\x80"},
+      {u"\xDFFC", "\xEF\xBF\xBD"},
+  };
+  const QByteArray unit = "\xEE\x80\x80\xE2\x80\xA8;\r\n";
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    for (const auto& [how, edit] : std::map<std::string, std::function<void(const QString&)>>{
+             {"pasted", paste}, {"typed", type}}) {
+      Open(unit);
+      PlaceCaret(editor, 3);
+      edit(text);
+      EXPECT_EQ(SavedUnit(), std::string("\xEE\x80\x80\xE2\x80\xA8;") + c.saved + "\r\n")
+          << how << " " << text.toStdString();
+      EXPECT_EQ(editor.blockCount(), 2) << how << " " << text.toStdString();
+    }
+  }
 }
 
 TEST_F(EditorWindow, StatusBarNamesTheLineEndsAndTheEncoding) {
@@ -466,14 +593,18 @@ TEST_F(EditorWindow, AVerbKnowsWhetherItsTextLanded) {
 
 TEST_F(EditorWindow, AChangeOnDiskIsOfferedForReload) {
   Open("Unit A;\r\n");
-  QTest::keyClicks(window_.Editor(), QStringLiteral("{ mine }"));
   WriteUnit("Unit B;\r\n");
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+  EXPECT_EQ(window_.Notice().toStdString(), "unit1.pas changed on disk.");
+  // Edits made after the notice came are warned of too.
+  QTest::keyClicks(window_.Editor(), QStringLiteral("{ mine }"));
   EXPECT_EQ(window_.Notice().toStdString(),
-            "unit1.pas changed on disk. Reloading discards the changes made here.");
+            "unit1.pas changed on disk. It has unsaved changes here: Reload asks first, and Undo "
+            "brings them back.");
 
   QAction* reload = ActionCalled(window_, QStringLiteral("&Reload"));
   ASSERT_NE(reload, nullptr);
+  ClickInNextMessageBox(QStringLiteral("&Reload"));
   reload->trigger();
   EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit B;\n");
   EXPECT_FALSE(window_.isWindowModified());
@@ -484,6 +615,59 @@ TEST_F(EditorWindow, AChangeOnDiskIsOfferedForReload) {
   EXPECT_EQ(window_.Notice().toStdString(),
             "unit1.pas is no longer on disk; saving writes it again.");
   EXPECT_EQ(SavedUnit(), "Unit B;\r\n");
+}
+
+// Unsaved edits are never dropped unasked: Reload asks, is one undo step that Undo takes back,
+// and keeps the caret's line. File > Reload (F5) and the bar's Alt+R and Alt+D are its keys.
+TEST_F(EditorWindow, ReloadAsksBeforeDroppingEditsAndUndoBringsThemBack) {
+  TEditControl& editor = *window_.Editor();
+  Open("Unit A;\r\nInterface\r\nUses X;\r\nEnd.\r\n");
+  // The window's keys work in the active window, which a closed message box may leave none.
+  const auto activate = [this, &editor] {
+    window_.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    editor.setFocus();
+  };
+  activate();
+  PlaceCaret(editor, 23);  // "Uses |X;"
+  QTest::keyClicks(&editor, QStringLiteral("{ mine } "));
+  WriteUnit("Unit B;\nInterface\nUses Y, Z;\nImplementation\nEnd.\n");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+
+  QString asked;
+  AnswerNextMessageBox(QMessageBox::Cancel, asked);
+  QTest::keyClick(&editor, Qt::Key_F5);
+  EXPECT_EQ(asked.toStdString(),
+            "unit1.pas has unsaved changes. Reload it from disk and drop them? Undo brings them "
+            "back.");
+  EXPECT_EQ(editor.Text().toStdString(), "Unit A;\nInterface\nUses { mine } X;\nEnd.\n");
+  EXPECT_TRUE(window_.isWindowModified());
+
+  // The bar's Alt+R, a key of its own rather than an "r" typed into the text.
+  activate();
+  ClickInNextMessageBox(QStringLiteral("&Reload"));
+  QTest::keyClick(&editor, Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(editor.Text().toStdString(), "Unit B;\nInterface\nUses Y, Z;\nImplementation\nEnd.\n");
+  EXPECT_FALSE(window_.isWindowModified());
+  EXPECT_EQ(window_.Notice().toStdString(), "");
+  EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 3, Column 11");  // the line's end
+  EXPECT_EQ(FormatLabel(window_).toStdString(), "LF  UTF-8");
+
+  editor.undo();
+  EXPECT_EQ(editor.Text().toStdString(), "Unit A;\nInterface\nUses { mine } X;\nEnd.\n");
+  EXPECT_TRUE(window_.isWindowModified());
+  editor.redo();
+  EXPECT_FALSE(window_.isWindowModified());
+
+  // Unedited, Reload asks nothing; Alt+D dismisses the bar.
+  activate();
+  WriteUnit("Unit C;\n");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+  QTest::keyClick(&editor, Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(window_.Notice().toStdString(), "");
+  QTest::keyClick(&editor, Qt::Key_F5);
+  EXPECT_EQ(editor.Text().toStdString(), "Unit C;\n");
+  EXPECT_EQ(CaretLabel(window_).toStdString(), "Line 2, Column 1");  // the last line there is
 }
 
 TEST_F(EditorWindow, SavingOverAChangeOnDiskAsksFirst) {

@@ -2,8 +2,11 @@
 // Reading and saving on a real file system: FIFOs, devices, sockets, links, read-only folders
 // and a full disk.
 #include "host/files/disk_file.h"
+#include "host/recovery/recovery_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -29,8 +34,14 @@ class DiskFile : public testing::Test {
     ASSERT_TRUE(folder_.isValid());
     previous_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder_.path()));  // so that messages show short paths
+    // Copies of files written in place go there, not to the state of whoever runs the tests.
+    previous_state_ = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
   }
-  void TearDown() override { QDir::setCurrent(previous_); }
+  void TearDown() override {
+    QDir::setCurrent(previous_);
+    qputenv("XDG_STATE_HOME", previous_state_);
+  }
 
   static void Put(const char* path, const QByteArray& bytes) {
     QFile file(QString::fromUtf8(path));
@@ -55,7 +66,9 @@ class DiskFile : public testing::Test {
   }
 
   QTemporaryDir folder_;
+  QTemporaryDir state_;
   QString previous_;
+  QByteArray previous_state_;
 };
 
 TEST_F(DiskFile, ReadingStopsAtTheBoundAndSaysWhy) {
@@ -71,8 +84,6 @@ TEST_F(DiskFile, ReadingStopsAtTheBoundAndSaysWhy) {
       {"small", "", 1000},
       {"at-bound", "", 1024},
       {"past-bound", "it is larger than 1024 bytes, the most the editor reads", 0},
-      {"/dev/zero", "it is larger than 1024 bytes, the most the editor reads", 0},
-      {"/dev/null", "", 0},
       {"missing", "there is no such file", 0},
       {"folder", "it is a folder, not a file", 0},
   };
@@ -85,13 +96,55 @@ TEST_F(DiskFile, ReadingStopsAtTheBoundAndSaysWhy) {
     EXPECT_EQ(read, *c.reason == '\0') << c.path;
     EXPECT_EQ(bytes.size(), c.size) << c.path;
   }
+  // A script may come from a device or a pipe; the bound still ends an endless one.
   QByteArray bytes;
   DiskIdentity identity;
   QString reason;
-  EXPECT_FALSE(ReadDiskFile(QStringLiteral("/dev/zero"), kFileSizeLimit, bytes, identity, reason));
+  EXPECT_FALSE(ReadDiskFile(QStringLiteral("/dev/zero"), kFileSizeLimit, bytes, identity, reason,
+                            ReadableKinds::Streams));
   EXPECT_EQ(reason.toStdString(), "it is larger than 64 MiB, the most the editor reads");
+  EXPECT_TRUE(ReadDiskFile(QStringLiteral("/dev/null"), 1024, bytes, identity, reason,
+                           ReadableKinds::Streams));
+  EXPECT_EQ(bytes.size(), 0);
   EXPECT_FALSE(ReadDiskFile(QString::fromUtf8("small\0x", 7), 1024, bytes, identity, reason));
   EXPECT_EQ(reason.toStdString(), "the name holds a zero character");
+}
+
+// A FIFO without a writer would hold an open forever: it, a socket and a device are looked at
+// without blocking and refused before anything is read; as a script's stream the FIFO is empty.
+TEST_F(DiskFile, OpeningRefusesWhatIsNotARegularFileWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  ASSERT_EQ(::symlink("fifo", "link-to-fifo"), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"fifo", "it is a FIFO, not a regular file"},
+      {"link-to-fifo", "it is a FIFO, not a regular file"},
+      {"socket", "it is a socket, not a regular file"},
+      {"/dev/null", "it is a character device, not a regular file"},
+      {"/dev/zero", "it is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    QByteArray bytes;
+    DiskIdentity identity;
+    QString reason;
+    EXPECT_FALSE(ReadDiskFile(QString::fromUtf8(c.path), 1024, bytes, identity, reason)) << c.path;
+    EXPECT_EQ(reason.toStdString(), c.reason) << c.path;
+  }
+  QByteArray bytes = "left over";
+  DiskIdentity identity;
+  QString reason;
+  EXPECT_TRUE(
+      ReadDiskFile(QStringLiteral("fifo"), 1024, bytes, identity, reason, ReadableKinds::Streams))
+      << reason.toStdString();
+  EXPECT_EQ(bytes.size(), 0);
+  ::close(listener);
 }
 
 TEST_F(DiskFile, RefusesToSaveOverWhatIsNotARegularFile) {
@@ -181,6 +234,83 @@ TEST_F(DiskFile, SavingKeepsPermissionsOwnerLinksAndOtherNames) {
 
 // In a folder that takes no new file, a writable file is written in place; one that is not
 // writable is refused.
+// The commands' output, or empty when they failed.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) {
+      out.append(buffer, count);
+    }
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  return out;
+}
+
+// A saved file keeps its access control list and extended attributes, whether they are carried
+// to the new file or the file is written in place.
+TEST_F(DiskFile, SavingKeepsAccessControlListsAndExtendedAttributes) {
+  Put("unit.pas", "old");
+  if (Output("setfacl -m u:nobody:rw unit.pas && setfattr -n user.note -v keep unit.pas && echo ok")
+          .empty()) {
+    GTEST_SKIP() << "this file system (or system) takes no ACLs or extended attributes here";
+  }
+  const std::string acl = Output("getfacl -c unit.pas");
+  ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+  QString reason;
+  ASSERT_TRUE(Save("unit.pas", "new text", reason)) << reason.toStdString();
+  EXPECT_EQ(Content("unit.pas"), "new text");
+  EXPECT_EQ(Output("getfacl -c unit.pas"), acl);
+  EXPECT_EQ(Output("getfattr --only-values -n user.note unit.pas"), "keep");
+}
+
+// A save killed midway leaves its temporary file; the next save in that folder removes it, but
+// never one that a live save still holds.
+TEST_F(DiskFile, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+  Put(".quorvel-save-killed", QByteArray(1000, 'x'));
+  Put(".quorvel-save-live", "being written");
+  const int live = ::open(".quorvel-save-live", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  Put("unit.pas", "old");
+  QString reason;
+  ASSERT_TRUE(Save("unit.pas", "new", reason)) << reason.toStdString();
+  EXPECT_FALSE(QFile::exists(QStringLiteral(".quorvel-save-killed")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(".quorvel-save-live")));
+  ::close(live);
+  EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+            ".quorvel-save-live unit.pas");
+}
+
+// A save in place keeps a copy of the earlier content in the recovery folder only while it writes;
+// a copy that a killed save left (no save holds its lock) is found with the file it belongs to.
+TEST_F(DiskFile, CopiesLeftByKilledInPlaceSavesAreFound) {
+  Put("first.pas", "old");
+  ASSERT_EQ(::link("first.pas", "second.pas"), 0);
+  QString reason;
+  ASSERT_TRUE(Save("first.pas", "new", reason)) << reason.toStdString();
+  EXPECT_EQ(Content("second.pas"), "new");
+  const QString folder = RecoveryFolder();
+  EXPECT_EQ(folder.toStdString(),
+            state_.filePath(QStringLiteral("quorvel/recovery")).toStdString());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+  EXPECT_EQ(Status(QFile::encodeName(folder).constData()).st_mode & 07777, 0700u);
+
+  const std::string left = folder.toStdString() + "/in-place-Ab12Cd";
+  const std::string live = folder.toStdString() + "/in-place-Ef34Gh";
+  Put(left.c_str(), "old");
+  Put((left + ".path").c_str(), "/home/me/first.pas");
+  Put(live.c_str(), "older");
+  Put((live + ".path").c_str(), "/home/me/other.pas");
+  const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::vector<InterruptedSave> found = InterruptedSaves();
+  ::close(held);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path.toStdString(), "/home/me/first.pas");
+  EXPECT_EQ(found[0].copy.toStdString(), left);
+}
+
 TEST_F(DiskFile, ReadOnlyFolder) {
   ASSERT_TRUE(QDir().mkdir(QStringLiteral("locked")));
   Put("locked/writable.pas", "old");

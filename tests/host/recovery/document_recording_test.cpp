@@ -45,7 +45,7 @@ class DocumentRecordingTest : public testing::Test {
 
   // A control holding text, recorded as the editor window records it.
   void Load(const QString& text, const std::vector<OtherLineEnd>& ends = {}) {
-    ASSERT_TRUE(control_.Load(text, ends));
+    control_.Load(text, ends);
     recording_ = std::make_unique<DocumentRecording>(
         control_.document(),
         [this] {
