@@ -6,7 +6,7 @@
 # FOLDER/lazarus/lazarus is then the IDE; start it with --pcp=FOLDER/config. Exit status 77: no
 # Lazarus here (the tests skip).
 set -euo pipefail
-folder=$1
+folder=$(realpath -m "$1")  # the configuration names it, so absolute
 package=${2:-}
 
 installed=$(find /usr/lib/lazarus -mindepth 1 -maxdepth 1 -type d -name '[0-9]*' 2>/dev/null |
