@@ -121,6 +121,33 @@ class LazarusIde : public testing::Test {
     ASSERT_EQ(XDoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor_window_})
                   .status,
               0);
+    ASSERT_TRUE(EditorTakesKeys()) << "the source editor does not take keys";
+  }
+
+  // Whether keys pressed in the source editor reach the unit's text. The IDE maps its source
+  // editor before the unit is in it and has the keyboard, and drops keys meanwhile (more so on a
+  // loaded machine).
+  // A mark typed at the end and saved shows on disk once they arrive; Undo and a save then give
+  // the unit back as it was.
+  bool EditorTakesKeys() const {
+    const QByteArray original = FileContents(unit_);
+    const auto pressed_until = [&](const QStringList& keys, const auto& done) {
+      for (int press = 0; press < 20; ++press) {
+        // The IDE may hand the keyboard to another of its windows as it finishes starting.
+        if (XDoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor_window_})
+                    .status != 0 ||
+            !Keys(keys)) {
+          return false;
+        }
+        if (WaitFor(done, 3'000)) return true;
+      }
+      return false;
+    };
+    return pressed_until(
+               {QStringLiteral("ctrl+End"), QStringLiteral("x"), QStringLiteral("ctrl+s")},
+               [&] { return FileContents(unit_) != original; }) &&
+           pressed_until({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+s")},
+                         [&] { return FileContents(unit_) == original; });
   }
 
   static QString Ide() { return kIdeFolder + QStringLiteral("/lazarus/lazarus"); }
