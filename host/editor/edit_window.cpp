@@ -98,7 +98,6 @@ TEditWindow::TEditWindow(AddinModule* addin, QWidget* parent) : QMainWindow(pare
   editor_->viewport()->installEventFilter(this);
   connect(editor_->document(), &QTextDocument::modificationChanged, this,
           &QWidget::setWindowModified);
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TEditWindow::FileChangedOnDisk);
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &TEditWindow::ShowCaretPosition);
   TakeUntitledNumber();
   recording_ = new DocumentRecording(
@@ -266,7 +265,7 @@ void TEditWindow::FillRecentMenu() {
 }
 
 void TEditWindow::OpenRecent(const QString& path) {
-  if (!QFileInfo::exists(path)) {
+  if (!FileNameExists(path)) {
     ForgetRecentFile(path);
     ShowError(QStringLiteral("%1 is no longer there; it is taken off the recent files.")
                   .arg(Shown(path)));
@@ -479,12 +478,15 @@ namespace quorvel {
 
 UnitToOpen UnitFromArgument(const QString& argument) {
   static const QRegularExpression kAtLine(QStringLiteral("^(.+):([0-9]+)$"));
-  const QRegularExpressionMatch match = kAtLine.match(argument);
-  if (!match.hasMatch() || QFileInfo(argument).exists()) return {argument, 0};
+  // Matched on the shown name, as a lone surrogate (an odd byte) fails a match, and cut from the
+  // carried one: each odd byte shows as one character in its place.
+  const QRegularExpressionMatch match = kAtLine.match(ShownFileName(argument));
+  // Looked up by its bytes: a name that is not UTF-8 names its own file, not another.
+  if (!match.hasMatch() || FileNameExists(argument)) return {argument, 0};
   bool ok = false;
   const int line = match.captured(2).toInt(&ok);
   if (!ok || line < 1) return {argument, 0};
-  return {match.captured(1), line};
+  return {argument.first(match.capturedLength(1)), line};
 }
 
 QList<TEditWindow*> OpenEditWindows(AddinModule* addin, const QList<UnitToOpen>& units,

@@ -2,7 +2,6 @@
 // The editor's top-level window: one unit, its menus, and the add-in's menu.
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -13,6 +12,7 @@
 #include "host/editor/edit_control.h"
 #include "host/editor/find_bar.h"
 #include "host/files/disk_file.h"
+#include "host/files/file_watch.h"
 #include "host/files/source_file.h"
 #include "host/recovery/recovery.h"
 
@@ -166,7 +166,8 @@ class TEditWindow final : public QMainWindow {
   QAction* reload_action_ = nullptr;       // the notice bar's
   QAction* reload_menu_action_ = nullptr;  // File > Reload
   bool changed_on_disk_shown_ = false;     // the notice bar tells of a change on disk
-  QFileSystemWatcher watcher_;
+  // Watches the file that the name's bytes name.
+  quorvel::FileWatch watcher_{[this] { FileChangedOnDisk(); }};
   QString file_path_;           // empty for a new document
   quorvel::DiskIdentity disk_;  // the file as it was read or last saved
   quorvel::LineEnd line_end_ = quorvel::LineEnd::CrLf;
@@ -174,7 +175,7 @@ class TEditWindow final : public QMainWindow {
   quorvel::SourceEncoding encoding_ = quorvel::SourceEncoding::Utf8;
   bool bom_ = false;
   bool file_read_only_ = false;
-  int untitled_number_ = 1;  // for the name of a new document
+  int untitled_number_ = 1;                          // for the name of a new document
   quorvel::DocumentRecording* recording_ = nullptr;  // owned by the window
 };
 

@@ -182,8 +182,7 @@ void TEditWindow::HideNotice() {
 }
 
 void TEditWindow::WatchFile() {
-  if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
-  if (disk_.known && QFileInfo::exists(file_path_)) watcher_.addPath(file_path_);
+  watcher_.Watch(disk_.known ? file_path_ : QString());
   if (reload_menu_action_ != nullptr) reload_menu_action_->setEnabled(disk_.known);
 }
 

@@ -3,6 +3,9 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QVariantList>
+
+#include "host/files/file_name.h"
 
 namespace quorvel {
 namespace {
@@ -11,16 +14,33 @@ const QString kKey = QStringLiteral("RecentFiles");
 const QString kOrganization = QStringLiteral("quorvel");
 const QString kApplication = QStringLiteral("quorvel-host");
 
+// Kept as bytes: the settings file holds text as UTF-8, which would lose the bytes of a name that
+// is not, and reopen another file or none.
 void Store(const QStringList& files) {
+  QVariantList names;
+  for (const QString& file : files) names << FileNameBytes(file);
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganization, kApplication);
-  settings.setValue(kKey, files);
+  settings.setValue(kKey, names);
+}
+
+// A name stored as bytes, or as text by an earlier version.
+QString StoredName(const QVariant& value) {
+  if (value.typeId() == QMetaType::QByteArray) return FileNameFromBytes(value.toByteArray());
+  return value.toString();
 }
 
 }  // namespace
 
 QStringList RecentFiles() {
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganization, kApplication);
-  QStringList files = settings.value(kKey).toStringList();
+  const QVariant stored = settings.value(kKey);
+  // A list of one is read back as its one value.
+  const bool list =
+      stored.typeId() == QMetaType::QVariantList || stored.typeId() == QMetaType::QStringList;
+  QStringList files;
+  for (const QVariant& value : list ? stored.toList() : QVariantList{stored}) {
+    files << StoredName(value);
+  }
   files.removeAll(QString());
   if (files.size() > kRecentFilesKept) files.resize(kRecentFilesKept);
   return files;

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -121,6 +122,24 @@ class EditorWindow : public testing::Test {
   }
 
   QString FilePathOf(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
+
+  // A file named by bytes that need not be UTF-8, as Qt's own names could not hold them.
+  QString BytesNamed(const QByteArray& name) const {
+    return FileNameFromBytes(QFile::encodeName(folder_.path()) + '/' + name);
+  }
+  void PutBytesNamed(const QByteArray& name, const QByteArray& text) const {
+    std::FILE* file = std::fopen(FileNameBytes(BytesNamed(name)).constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), file);
+    std::fclose(file);
+  }
+  // ghost\xFF.pas, whose name is not UTF-8, beside its twin whose name holds U+FFFD itself, as
+  // a lossy name would become.
+  QString PutGhostAndTwin() const {
+    PutBytesNamed("ghost\xFF.pas", "Unit Ghost;\nInterface\nUses X;\nEnd.\n");
+    PutBytesNamed("ghost\xEF\xBF\xBD.pas", "Unit Other;\n");
+    return BytesNamed("ghost\xFF.pas");
+  }
 
   QByteArray ReadUnit() {
     QFile file(folder_.filePath(QStringLiteral("unit1.pas")));
@@ -310,6 +329,86 @@ TEST_F(EditorWindow, ANameThatIsNotUtf8IsItsBytes) {
   ::closedir(entries);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"ghost\xEF\xBF\xBD.pas", "ghost\xFF.pas"}));
+}
+
+TEST_F(EditorWindow, AChangeOnDiskToANameThatIsNotUtf8IsNoticed) {
+  const QString ghost = PutGhostAndTwin();
+  QString error;
+  ASSERT_TRUE(window_.OpenFile(ghost, error)) << error.toStdString();
+  QProcess writer;
+  writer.setWorkingDirectory(folder_.path());
+  writer.start(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("printf 'Unit Changed;\\n' > \"$(printf 'ghost\\377.pas')\"")});
+  ASSERT_TRUE(writer.waitForFinished(10'000));
+  ASSERT_EQ(writer.exitCode(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_.Notice().isEmpty(); }, 10'000));
+  EXPECT_EQ(window_.Notice().toStdString(), "ghost\xEF\xBF\xBD.pas changed on disk.");
+  ActionCalled(window_, QStringLiteral("&Reload"))->trigger();
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit Changed;\n");
+}
+
+// The recent files survive the settings file as the bytes of their names, so the next start
+// reopens the file itself, not its twin.
+TEST_F(EditorWindow, OpenRecentReopensANameThatIsNotUtf8) {
+  const QString ghost = PutGhostAndTwin();
+  const QString twin = BytesNamed("ghost\xEF\xBF\xBD.pas");
+  QStringList errors;
+  {
+    const QList<TEditWindow*> windows = OpenEditWindows(&addin_, {twin, ghost}, errors);
+    std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+  }
+  ASSERT_EQ(errors.join(u'|').toStdString(), "");
+  // Read afresh, as the next start reads it: a copy no settings object in this process has read.
+  const QString next = folder_.filePath(QStringLiteral("next/quorvel"));
+  ASSERT_TRUE(QDir().mkpath(next));
+  ASSERT_TRUE(QFile::copy(folder_.filePath(QStringLiteral("config/quorvel/quorvel-host.conf")),
+                          next + QStringLiteral("/quorvel-host.conf")));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     folder_.filePath(QStringLiteral("next")));
+  EXPECT_EQ(RecentFiles(), QStringList({ghost, twin}));
+
+  QMenu* recent = nullptr;
+  for (QMenu* menu : window_.findChildren<QMenu*>()) {
+    if (menu->title() == QStringLiteral("Open &Recent")) recent = menu;
+  }
+  ASSERT_NE(recent, nullptr);
+  emit recent->aboutToShow();
+  ASSERT_EQ(recent->actions().size(), 2);
+  EXPECT_EQ(recent->actions().at(0)->text(), QStringLiteral("&1 ") + ShownFileName(ghost));
+  recent->actions().at(0)->trigger();
+  EXPECT_EQ(window_.FilePath(), ghost);
+  EXPECT_EQ(window_.Editor()->Text().toStdString(), "Unit Ghost;\nInterface\nUses X;\nEnd.\n");
+}
+
+// Whether the whole argument names a file is asked of its bytes: a lossy name would find the
+// twin "ghost\uFFFD.pas:3" and miss "ghost\xFF.pas:5".
+TEST_F(EditorWindow, ALineAfterANameThatIsNotUtf8IsReadByItsBytes) {
+  const QString ghost = PutGhostAndTwin();
+  PutBytesNamed("ghost\xEF\xBF\xBD.pas:3", "");
+  PutBytesNamed("ghost\xFF.pas:5", "");
+  const struct {
+    QByteArray argument;
+    QByteArray path;
+    int line;
+  } cases[] = {
+      {"ghost\xFF.pas:3", "ghost\xFF.pas", 3},
+      {"ghost\xFF.pas:5", "ghost\xFF.pas:5", 0},
+  };
+  for (const auto& c : cases) {
+    const UnitToOpen unit = UnitFromArgument(BytesNamed(c.argument));
+    EXPECT_EQ(unit.path, BytesNamed(c.path)) << c.argument.toStdString();
+    EXPECT_EQ(unit.line, c.line) << c.argument.toStdString();
+  }
+
+  QStringList errors;
+  const QList<TEditWindow*> windows =
+      OpenEditWindows(&addin_, {UnitFromArgument(BytesNamed("ghost\xFF.pas:3"))}, errors);
+  std::vector<std::unique_ptr<TEditWindow>> owned(windows.begin(), windows.end());
+  ASSERT_EQ(windows.size(), 1);
+  EXPECT_EQ(errors.join(u'|').toStdString(), "");
+  EXPECT_EQ(windows[0]->FilePath(), ghost);
+  EXPECT_EQ(CaretLabel(*windows[0]).toStdString(), "Line 3, Column 1");
 }
 
 TEST_F(EditorWindow, NoFileThatOpensStillGivesOneEmptyWindow) {
