@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "bench/bench_registry.h"
+#include "bench/large_unit.h"
 #include "host/editor/edit_control.h"
 #include "host/editor/pascal_highlighting_p.h"
 
@@ -19,23 +20,8 @@ namespace {
 
 constexpr int kLines = 200'000;
 
-// Declarations, a multi-line comment, strings and numbers, ten lines repeated.
 QString LargeUnit() {
-  const QString part = QStringLiteral(
-      "Type\n"
-      "  TGauge = Class(TGraphicControl)\n"
-      "  Private\n"
-      "    FProgress : Longint; { the shown value,\n"
-      "      between FMin and FMax }\n"
-      "    Procedure SetProgress(AProgress : Longint);\n"
-      "  Published\n"
-      "    Property Progress : Longint Read FProgress Write SetProgress Default 0;\n"
-      "    Caption := 'Done: ' + IntToStr($FF + 10);\n"
-      "  End;\n");
-  QString unit;
-  unit.reserve(part.size() * (kLines / 10));
-  for (int copy = 0; copy < kLines / 10 - 1; ++copy) unit += part;
-  return unit + part + QStringLiteral("End.");
+  return LargeBenchUnit(kLines);
 }
 
 // Text near the start, as scripts mostly look for, and text only at the very end.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/bench_registry.h"
+#include "bench/large_unit.h"
 #include "host/editor/edit_control.h"
 #include "host/recovery/recovery.h"
 
@@ -26,21 +27,7 @@ constexpr int kLines = 200'000;
 const QString kWord = QStringLiteral("abcd ");
 
 QString LargeUnit() {
-  const QString part = QStringLiteral(
-      "Type\n"
-      "  TGauge = Class(TGraphicControl)\n"
-      "  Private\n"
-      "    FProgress : Longint; { the shown value,\n"
-      "      between FMin and FMax }\n"
-      "    Procedure SetProgress(AProgress : Longint);\n"
-      "  Published\n"
-      "    Property Progress : Longint Read FProgress Write SetProgress Default 0;\n"
-      "    Caption := 'Done: ' + IntToStr($FF + 10);\n"
-      "  End;\n");
-  QString unit;
-  unit.reserve(part.size() * (kLines / 10));
-  for (int copy = 0; copy < kLines / 10; ++copy) unit += part;
-  return unit + QStringLiteral("End.");
+  return LargeBenchUnit(kLines);
 }
 
 // The recovery folder for the whole run, in a scratch folder.

@@ -67,12 +67,14 @@ class XDesktop : public testing::Test {
   bool Visible(const QString& title) const { return SearchVisible(title).status == 0; }
 
   // The first visible window whose title matches, once there is one; empty when none came.
-  QString WaitForWindow(const QString& title) const {
+  QString WaitForWindow(const QString& title, int timeout_ms = 30'000) const {
     FinishedCommand found;
-    WaitFor([&] {
-      found = SearchVisible(title);
-      return found.status == 0;
-    });
+    WaitFor(
+        [&] {
+          found = SearchVisible(title);
+          return found.status == 0;
+        },
+        timeout_ms);
     return found.status == 0 ? QString::fromStdString(found.out.substr(0, found.out.find('\n')))
                              : QString();
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/desktop/example_request.h"
+#include "tests/desktop/x_desktop.h"
 #include "tests/desktop_session.h"
 
 namespace quorvel {
@@ -83,7 +84,7 @@ bool CopyFolder(const QString& from, const QString& to) {
   return true;
 }
 
-class LazarusIde : public testing::Test {
+class LazarusIde : public XDesktop {
  protected:
   void SetUp() override {
     if (!QFileInfo(Ide()).isExecutable()) {
@@ -91,25 +92,16 @@ class LazarusIde : public testing::Test {
                    << " (needs Debian lazarus-ide-gtk2, lcl-gtk2, lcl-units, lazarus-src, "
                       "lcl-utils; scripts/install-deps.sh)";
     }
-    const QString missing = MissingProgram({QStringLiteral("Xvfb"), QStringLiteral("xclip"),
-                                            QStringLiteral("xdotool"), QStringLiteral("openbox")});
-    if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
-    ASSERT_TRUE(folder_.isValid());
+    XDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Each case starts from the configuration the rebuild wrote: the IDE writes into it.
     ASSERT_TRUE(CopyFolder(kIdeFolder + QStringLiteral("/config"), Path("config")));
     unit_ = Path("gauges.pas");
     ASSERT_TRUE(QFile::copy(QString::fromLatin1(kExampleUnitPath), unit_));
     QFile::setPermissions(unit_, QFile::ReadOwner | QFile::WriteOwner);
 
-    server_ = std::make_unique<XServer>(QStringLiteral("Xvfb"));
-    ASSERT_FALSE(server_->Display().isEmpty()) << "Xvfb did not start";
-    environment_ = server_->Environment(folder_.path());
     environment_.insert(QStringLiteral("HOME"), folder_.path());
-    ASSERT_TRUE(WaitFor([&] { return XDoTool({QStringLiteral("get_desktop")}).status != 127; }));
-    window_manager_ = std::make_unique<BackgroundProcess>(
-        QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, environment_);
-    ASSERT_TRUE(WaitFor([&] { return XDoTool({QStringLiteral("get_desktop")}).status == 0; }))
-        << "openbox did not start";
+    ASSERT_TRUE(StartOpenbox());
 
     ide_ = std::make_unique<BackgroundProcess>(
         Ide(), QStringList{QStringLiteral("--pcp=") + Path("config"), unit_}, environment_);
@@ -151,60 +143,10 @@ class LazarusIde : public testing::Test {
   }
 
   static QString Ide() { return kIdeFolder + QStringLiteral("/lazarus/lazarus"); }
-  QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
-
-  FinishedCommand XDoTool(const QStringList& arguments) const {
-    return RunTool(QStringLiteral("xdotool"), arguments, environment_);
-  }
-
-  bool Keys(const QStringList& names) const {
-    return XDoTool(
-               QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
-               names)
-               .status == 0;
-  }
-
   bool Type(const char* text) const {
     return XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                     QString::fromLatin1(text)})
                .status == 0;
-  }
-
-  FinishedCommand SearchVisible(const QString& title) const {
-    return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), title});
-  }
-
-  QString WaitForWindow(const QString& title, int timeout_ms = 30'000) const {
-    FinishedCommand found;
-    WaitFor(
-        [&] {
-          found = SearchVisible(title);
-          return found.status == 0;
-        },
-        timeout_ms);
-    return found.status == 0 ? QString::fromStdString(found.out.substr(0, found.out.find('\n')))
-                             : QString();
-  }
-
-  bool WaitForActive(const QString& window) const {
-    return WaitFor([&] {
-      return QString::fromStdString(XDoTool({QStringLiteral("getactivewindow")}).out).trimmed() ==
-             window;
-    });
-  }
-
-  QStringList WindowProperty(const QString& window, const char* name, const char* format) const {
-    const QString property = QString::fromLatin1(name);
-    const FinishedCommand read =
-        RunTool(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), window, QStringLiteral("-notype"), QStringLiteral("-f"),
-                 property, QString::fromLatin1(format), QStringLiteral(" = $0+\\n"), property},
-                environment_);
-    const QString out = QString::fromStdString(read.out).trimmed();
-    const QString prefix = property + QStringLiteral(" = ");
-    if (read.status != 0 || !out.startsWith(prefix)) return {};
-    return out.mid(prefix.size()).split(QStringLiteral(", "));
   }
 
   // Ctrl+Alt+1: the property dialog, once it has the keyboard; empty when it did not come. The
@@ -267,11 +209,7 @@ class LazarusIde : public testing::Test {
     return ide.exitStatus() == QProcess::NormalExit ? ide.exitCode() : -1;
   }
 
-  QTemporaryDir folder_;
   QString unit_;
-  std::unique_ptr<XServer> server_;
-  QProcessEnvironment environment_;
-  std::unique_ptr<BackgroundProcess> window_manager_;
   std::unique_ptr<BackgroundProcess> ide_;
   QString main_window_;
   QString editor_window_;
