@@ -165,14 +165,13 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget* form) {
 
 }  // namespace
 
-TQuorvel::TQuorvel(int logicalDpi) {
+TQuorvel::TQuorvel(int logicalDpi) : dpi_(logicalDpi) {
   setObjectName(QStringLiteral("Quorvel"));
   setWindowTitle(QStringLiteral("Quorvel"));
   // A fixed dialog frame with the system menu's close and nothing else.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFont(FormFont(logicalDpi));
   setFixedSize(Scale(kClientSize.width(), logicalDpi), Scale(kClientSize.height(), logicalDpi));
   move(kScreenPosition);
 
@@ -182,10 +181,7 @@ TQuorvel::TQuorvel(int logicalDpi) {
     control->setObjectName(QString::fromLatin1(layout.name));
     control->setGeometry(Scale(layout.geometry, logicalDpi));
     if (layout.hint != nullptr) control->setToolTip(QString::fromLatin1(layout.hint));
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      FitToCaption(*label);
-      continue;
-    }
+    if (qobject_cast<QLabel*>(control) != nullptr) continue;
     if (previous != nullptr) setTabOrder(previous, control);
     previous = control;
   }
@@ -277,6 +273,24 @@ void TQuorvel::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+// The form's font and the labels' sizes are settled when the dialog is first polished, just
+// before its first showing, not when the module loads: resolving the font and measuring the
+// captions in it take longer than making every control, and the host's window is waiting for
+// its first paint then. Anything that shows the dialog polishes it first; the request to
+// polish that every new window posts to itself is left to that.
+bool TQuorvel::event(QEvent* event) {
+  if (event->type() == QEvent::PolishRequest && !form_fitted_) return true;
+  if (event->type() == QEvent::Polish) FitForm();
+  return QDialog::event(event);
+}
+
+void TQuorvel::FitForm() {
+  if (form_fitted_) return;
+  form_fitted_ = true;
+  setFont(FormFont(dpi_));
+  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) FitToCaption(*label);
 }
 
 void TQuorvel::showEvent(QShowEvent* event) {

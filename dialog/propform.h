@@ -34,12 +34,14 @@ class TQuorvel final : public QDialog {
   const quorvel::PropertyDescription& Description() const;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   enum EditSlot { kClassName, kPropertyName, kDataType, kArrayIndex, kDefault, kIndex, kEdits };
   ShortText EditText(EditSlot slot) const;
+  void FitForm();
   void KeepDescription();
   void BelongTo(QWidget* window);
   void ForgetFocusTracking();
@@ -47,6 +49,8 @@ class TQuorvel final : public QDialog {
   std::array<QLineEdit*, kEdits> edits_{};
   QCheckBox* read_method_ = nullptr;
   QCheckBox* write_method_ = nullptr;
+  int dpi_;
+  bool form_fitted_ = false;
   bool shown_before_ = false;
   quorvel::PropertyDescription description_;
 };

@@ -193,7 +193,10 @@ TEST_F(PropertyDialog, IsCreatedHiddenAndDestroyedWithItsOwner) {
   EXPECT_TRUE(dialog.isNull());
 }
 
+// The form's font and its labels' sizes are settled by its first showing (not by its creation,
+// when the host is still starting): the tests of what it shows look while it is up.
 TEST_F(PropertyDialog, FormPropertiesAreAsDesigned) {
+  RunModal(*dialog_, [] {});
   EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Quorvel"));
   EXPECT_EQ(dialog_->size(), QSize(261, 276));
   EXPECT_EQ(dialog_->minimumSize(), QSize(261, 276));
@@ -219,17 +222,20 @@ TEST_F(PropertyDialog, FormPropertiesAreAsDesigned) {
 
 TEST_F(PropertyDialog, ControlsAreTheFormTable) {
   EXPECT_EQ(dialog_->findChildren<QWidget*>().size(), std::size(kForm));
-  for (const Control& row : kForm) {
-    SCOPED_TRACE(row.name);
-    const auto* widget = dialog_->findChild<QWidget*>(QString::fromLatin1(row.name));
-    ASSERT_NE(widget, nullptr);
-    EXPECT_STREQ(widget->metaObject()->className(), row.kind);
-    EXPECT_EQ(widget->parentWidget(), dialog_);
-    ExpectPlaced(*widget, row.at96);
-    EXPECT_EQ(Caption(widget), QString::fromLatin1(row.caption));
-    EXPECT_EQ(widget->toolTip(), QString::fromLatin1(row.hint));
-    EXPECT_EQ(widget->font().pixelSize(), 13);
-  }
+  // As Set Properties... shows it, the first time.
+  RunModal(*dialog_, [&] {
+    for (const Control& row : kForm) {
+      SCOPED_TRACE(row.name);
+      const auto* widget = dialog_->findChild<QWidget*>(QString::fromLatin1(row.name));
+      ASSERT_NE(widget, nullptr);
+      EXPECT_STREQ(widget->metaObject()->className(), row.kind);
+      EXPECT_EQ(widget->parentWidget(), dialog_);
+      ExpectPlaced(*widget, row.at96);
+      EXPECT_EQ(Caption(widget), QString::fromLatin1(row.caption));
+      EXPECT_EQ(widget->toolTip(), QString::fromLatin1(row.hint));
+      EXPECT_EQ(widget->font().pixelSize(), 13);
+    }
+  });
   // Initially all edits are empty and both boxes clear.
   for (const char* edit : kEdits) EXPECT_EQ(Edit(edit)->text(), QString()) << edit;
   EXPECT_FALSE(Box("ReadMethod")->isChecked());
@@ -340,6 +346,7 @@ class ScaledDialog : public testing::TestWithParam<Scaling> {};
 TEST_P(ScaledDialog, ScalesEveryRectAndTheFontButNotThePosition) {
   const Scaling& scaling = GetParam();
   TQuorvel dialog(scaling.dpi);
+  dialog.show();
   EXPECT_EQ(dialog.size(), scaling.client);
   EXPECT_EQ(dialog.minimumSize(), scaling.client);
   EXPECT_EQ(dialog.maximumSize(), scaling.client);
