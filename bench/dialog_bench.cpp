@@ -5,20 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_registry.h"
+#include "bench/dialog_paint.h"
 #include "host/addin/addin_library.h"
 #include "host/editor/edit_window.h"
 #include "sdk/addin_interface.h"
@@ -26,60 +20,6 @@
 
 namespace quorvel {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Closes the dialog once it has been painted: its paint event posts the close, which runs after
-// the dialog and every control in it are painted, and notes the time then.
-class CloseAfterPaint final : public QObject {
- public:
-  explicit CloseAfterPaint(QDialog& dialog) : dialog_(dialog) { dialog.installEventFilter(this); }
-  ~CloseAfterPaint() override { dialog_.removeEventFilter(this); }
-  CloseAfterPaint(const CloseAfterPaint&) = delete;
-  CloseAfterPaint& operator=(const CloseAfterPaint&) = delete;
-
-  // Seconds from start to the end of the first paint of one showing run by show.
-  double Time(const std::function<void()>& show) {
-    painted_.reset();
-    const Clock::time_point start = Clock::now();
-    show();
-    return painted_ ? std::chrono::duration<double>(*painted_ - start).count() : -1;
-  }
-
-  bool eventFilter(QObject* /*dialog*/, QEvent* event) override {
-    if (event->type() != QEvent::Paint || painted_ || closing_) return false;
-    closing_ = true;
-    QTimer::singleShot(0, &dialog_, [this] {
-      painted_ = Clock::now();
-      closing_ = false;
-      dialog_.done(0);
-    });
-    return false;
-  }
-
- private:
-  QDialog& dialog_;
-  std::optional<Clock::time_point> painted_;
-  bool closing_ = false;
-};
-
-// The floor: the property dialog's kinds of control, as many, at its size, in a plain QDialog.
-class BareDialog final : public QDialog {
- public:
-  explicit BareDialog(QSize size) {
-    resize(size);
-    for (int row = 0; row < 8; ++row) {
-      (new QLabel(QStringLiteral("Caption %1").arg(row), this))
-          ->setGeometry(8, 8 + 28 * row, 90, 22);
-    }
-    for (int row = 0; row < 6; ++row) {
-      (new QLineEdit(this))->setGeometry(104, 8 + 28 * row, 160, 22);
-    }
-    (new QCheckBox(QStringLiteral("Read Method"), this))->setGeometry(8, 180, 120, 22);
-    (new QCheckBox(QStringLiteral("Write Method"), this))->setGeometry(136, 180, 120, 22);
-    (new QPushButton(QStringLiteral("OK"), this))->setGeometry(104, 212, 80, 26);
-  }
-};
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QValidator>
 #include <QWindow>
 #include <limits>
@@ -198,6 +199,8 @@ TQuorvel::TQuorvel(int logicalDpi) : dpi_(logicalDpi) {
         ->setBuddy(findChild<QLineEdit*>(QString::fromLatin1(pair.edit)));
   }
   KeepDescription();
+  // Settled once the host has painted something, so that the first showing finds it done.
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 int TQuorvel::ShowModal() {
@@ -284,6 +287,16 @@ bool TQuorvel::event(QEvent* event) {
   if (event->type() == QEvent::PolishRequest && !form_fitted_) return true;
   if (event->type() == QEvent::Polish) FitForm();
   return QDialog::event(event);
+}
+
+// The first paint of any window: the host is up, and the form's font can be resolved and its
+// labels fitted in the idle time after it, before a user can reach for Set Properties....
+bool TQuorvel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    QCoreApplication::instance()->removeEventFilter(this);
+    QTimer::singleShot(0, this, [this] { ensurePolished(); });
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TQuorvel::FitForm() {

@@ -3,7 +3,8 @@
 # Installs what is missing, builds the benchmarks, and runs them (extra arguments go to
 # Google Benchmark, e.g. --benchmark_filter=paste_methods): all of them on Qt's offscreen
 # platform, then the paste verbs and the dialog once more on a real X server (Xvfb, Qt's xcb
-# platform), then as whole processes against a plain text widget: opening and saving a 40 MB
+# platform), the dialog's first showing in a process of its own beside a bare dialog's, then as
+# whole processes against a plain text widget: opening and saving a 40 MB
 # unit, opening units of 2 to 200,000 lines in a window, typing into them, and batch mode's
 # search and long texts; then the plots of docs/performance.md, from the data beside them; last
 # the add-in in the Lazarus IDE (bench/lazarus_bench.sh: its start with and without the
@@ -23,7 +24,7 @@ for package in libxtst-dev gnuplot-nox; do
 done
 cmake -S . -B build-bench -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF >/dev/null
 cmake --build build-bench --target quorvel_bench quorvel-host plain_text_floor typing_latency \
-  quorvel-lazarus \
+  dialog_first_showing quorvel-lazarus \
   -j"$(nproc)"
 bench=(build-bench/bin/quorvel_bench --benchmark_repetitions=5
        --benchmark_display_aggregates_only=true)
@@ -34,6 +35,8 @@ QT_QPA_PLATFORM=offscreen "${bench[@]}" "$@"
 echo "== Xvfb, Qt's xcb platform"
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
   "${bench[@]}" --benchmark_filter='verb_beside_bare|dialog/' "$@"
+echo "== The dialog's first showing, a process per showing, on Xvfb"
+bench/dialog_show_bench.sh build-bench 15
 echo "== Opening and saving a 40 MB unit"
 bench/open_save_bench.sh build-bench
 echo "== Opening a unit in a window, on Xvfb"
