@@ -23,6 +23,7 @@
 #include "host/batch/batch_runner.h"
 #include "host/batch/batch_script.h"
 #include "host/display_probe_p.h"
+#include "host/editor/deferred_icon_style.h"
 #include "host/editor/edit_window.h"
 #include "host/editor/program_icon.h"
 #include "host/files/disk_file.h"
@@ -282,6 +283,8 @@ void ShowWarning(QWidget* window, const QString& text) {
 }
 
 int RunEditor(const Options& options) {
+  // The application's style, with the bars' extension-button icons read when first drawn.
+  QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
   // Every window's, the add-in's dialog's too. Drawing it at eight sizes and handing it to the
   // window system takes longer than painting a short unit, and nothing shows it at first.
   const AfterFirstPaint icon([] { QApplication::setWindowIcon(ProgramIcon()); });
