@@ -28,15 +28,17 @@ double Median(std::vector<double> values) {
 
 // The module's dialog first, as a host meets it, then the bare one; then the two alternate.
 void DialogBesideBare(benchmark::State& state) {
-  TEditWindow window;
-  window.show();
-  QCoreApplication::processEvents();
+  // As the host starts: the module loaded, then the editor window shown and painted.
   AddinLibrary library(QStringLiteral(QUORVEL_MODULE_PATH));
   TIVCSClient* client = library.NewClient(nullptr);
   auto* dialog = static_cast<QDialog*>(FindPropertyDialog());
   if (client == nullptr || dialog == nullptr) {
     return state.SkipWithError("the module or its dialog is missing");
   }
+  EditorPainted painted;
+  TEditWindow window;
+  window.show();
+  painted.Wait();
   CloseAfterPaint module_paint(*dialog);
   std::optional<BareDialog> bare;
   std::optional<CloseAfterPaint> bare_paint;

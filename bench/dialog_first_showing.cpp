@@ -8,9 +8,6 @@
 //   dialog_first_showing module|bare [SHOWINGS [MODULE]]   (default 10 showings, the module built
 //                                                        beside it)
 #include <QApplication>
-#include <QEventLoop>
-#include <QPlainTextEdit>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,31 +24,6 @@
 
 namespace quorvel {
 namespace {
-
-// Waits for the editor's text to be painted, then lets whatever runs after that first paint run,
-// as it has when a user first reaches for the menu.
-class EditorPainted final : public QObject {
- public:
-  EditorPainted() { QCoreApplication::instance()->installEventFilter(this); }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && qobject_cast<QPlainTextEdit*>(watched->parent())) {
-      QCoreApplication::instance()->removeEventFilter(this);
-      QTimer::singleShot(0, &loop_, &QEventLoop::quit);
-    }
-    return false;
-  }
-
-  void Wait() {
-    loop_.exec();
-    QEventLoop settle;
-    QTimer::singleShot(300, &settle, &QEventLoop::quit);
-    settle.exec();
-  }
-
- private:
-  QEventLoop loop_;
-};
 
 int Run(bool module_side, int showings, const QString& module) {
   AddinLibrary library(module);

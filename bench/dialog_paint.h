@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -71,6 +73,31 @@ class BareDialog final : public QDialog {
     (new QCheckBox(QStringLiteral("Write Method"), this))->setGeometry(136, 180, 120, 22);
     (new QPushButton(QStringLiteral("OK"), this))->setGeometry(104, 212, 80, 26);
   }
+};
+
+// Waits for the editor's text to be painted, then lets whatever runs after that first paint run,
+// as it has when a user first reaches for the menu.
+class EditorPainted final : public QObject {
+ public:
+  EditorPainted() { QCoreApplication::instance()->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && qobject_cast<QPlainTextEdit*>(watched->parent())) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, &loop_, &QEventLoop::quit);
+    }
+    return false;
+  }
+
+  void Wait() {
+    loop_.exec();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+  }
+
+ private:
+  QEventLoop loop_;
 };
 
 }  // namespace quorvel
