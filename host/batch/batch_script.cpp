@@ -2,6 +2,7 @@
 #include "host/batch/batch_script.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -62,6 +63,26 @@ QString ShortWord(QStringView word) {
   return QStringLiteral("%1... (%2 characters)").arg(head).arg(word.size());
 }
 
+// Where a character next stands in a line, for a reader that only moves right: searched again
+// only once the reader has passed it, so each search (Qt's, many units at a time) goes over the
+// line once however many escapes a text holds. The line's end when it is not there.
+class NextOccurrence {
+ public:
+  explicit NextOccurrence(char16_t c) : c_(c) {}
+
+  qsizetype From(QStringView line, qsizetype from) {
+    if (at_ < from) {
+      at_ = line.indexOf(QChar(c_), from);
+      if (at_ < 0) at_ = line.size();
+    }
+    return at_;
+  }
+
+ private:
+  char16_t c_;
+  qsizetype at_ = -1;
+};
+
 // Walks one line from left to right: words, quoted texts, and the comment that ends it.
 class LineReader {
  public:
@@ -97,11 +118,17 @@ class LineReader {
     }
     ++at_;
     text.clear();
+    NextOccurrence quote(u'"');
+    NextOccurrence backslash(u'\\');
+    NextOccurrence zero(u'\0');
     // Up to the next quote, which mostly closes it: a text may run to megabytes.
-    const qsizetype next_quote = line_.indexOf(u'"', at_);
-    text.reserve((next_quote < 0 ? line_.size() : next_quote) - at_);
+    text.reserve(quote.From(line_, at_) - at_);
     while (at_ < line_.size()) {
-      AppendPlainRun(text);
+      // The characters up to the next quote, backslash or zero byte go in as one piece.
+      const qsizetype run_end =
+          std::min({quote.From(line_, at_), backslash.From(line_, at_), zero.From(line_, at_)});
+      text.append(line_.sliced(at_, run_end - at_));
+      at_ = run_end;
       if (at_ == line_.size()) break;
       const QChar c = line_[at_++];
       if (c == u'"') return true;
@@ -110,27 +137,13 @@ class LineReader {
         error = QStringLiteral("a zero byte in quoted text is not a character");
         return false;
       }
-      if (c != u'\\') {
-        text.append(c);
-        continue;
-      }
-      if (!Escape(text, error)) return false;
+      if (!Escape(text, error)) return false;  // what is left is a backslash
     }
     error = QStringLiteral("missing closing quote");
     return false;
   }
 
  private:
-  // Appends the characters up to the next quote, backslash or zero byte in one piece.
-  void AppendPlainRun(QString& text) {
-    const qsizetype start = at_;
-    while (at_ < line_.size() && line_[at_] != u'"' && line_[at_] != u'\\' &&
-           !line_[at_].isNull()) {
-      ++at_;
-    }
-    text.append(line_.mid(start, at_ - start));
-  }
-
   void SkipBlanks() {
     while (at_ < line_.size() && line_[at_].isSpace()) ++at_;
   }

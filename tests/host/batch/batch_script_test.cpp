@@ -157,6 +157,9 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
       {QStringLiteral("unit1.pas"), R"("unit1.pas")"},
       {QStringLiteral("a\"b\\c\rd\ne\tf"), R"("a\"b\\c\rd\ne\tf")"},
       {QStringLiteral("# é € \u2028"), "\"# é € \u2028\""},
+      // Escapes side by side, then a run, an escaped quote and a backslash at the very end.
+      {QStringLiteral("\"\"\\\\aaaaaaaaaaaaaaaaaaaa\"b\\"),
+       R"("\"\"\\\\aaaaaaaaaaaaaaaaaaaa\"b\\")"},
   };
   for (const auto& c : cases) {
     const QString quoted = QuotedBatchText(c.text);
