@@ -3,7 +3,8 @@
 // edit), at three sizes, so that a cost growing faster than the number of matches shows as a
 // growing ratio. Then searches on one long line beside the least any search of it costs (its text
 // taken once and one match run through it): a pattern that matches empty at every character, found
-// forward and backward, and Replace All of a word found every few characters.
+// forward and backward, and Replace All of a word found every few characters, beside the same
+// edits made at places known beforehand.
 #include <benchmark/benchmark.h>
 
 #include <QTextCursor>
@@ -114,6 +115,28 @@ void ReplaceAllOnOneLine(benchmark::State& state, qsizetype length) {
   }
 }
 
+// The floor of Replace All: the text widget's own cost of the same edits, made through a cursor
+// in one edit block at places known beforehand, with no search at all.
+void ReplaceKnownPlacesOnOneLine(benchmark::State& state, qsizetype length) {
+  const QString line = WordsLine(length);
+  const QString word = QStringLiteral("Progress");
+  const QString replacement = QStringLiteral("Position");
+  QTextDocument document;
+  for (auto _ : state) {
+    state.PauseTiming();
+    document.setPlainText(line);
+    state.ResumeTiming();
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    for (qsizetype at = 1; at + word.size() <= length; at += word.size() + 1) {
+      edit.setPosition(static_cast<int>(at));
+      edit.setPosition(static_cast<int>(at + word.size()), QTextCursor::KeepAnchor);
+      edit.insertText(replacement, QTextCharFormat());
+    }
+    edit.endEditBlock();
+  }
+}
+
 }  // namespace
 
 void RegisterFindBenchmarks() {
@@ -132,6 +155,9 @@ void RegisterFindBenchmarks() {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("find/replace_all_one_line" + size).c_str(), ReplaceAllOnOneLine,
                                  length)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("find/replace_known_places_floor" + size).c_str(),
+                                 ReplaceKnownPlacesOnOneLine, length)
         ->Unit(benchmark::kMillisecond);
   }
   for (const int thousands : {10, 50, 200}) {

@@ -2,10 +2,15 @@
 #include "host/batch/batch_script.h"
 
 #include <QStringList>
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <string>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "codepage/code_page.h"
 #include "sdk/host_contract.h"
@@ -63,30 +68,39 @@ QString ShortWord(QStringView word) {
   return QStringLiteral("%1... (%2 characters)").arg(head).arg(word.size());
 }
 
-// Where a character next stands in a line, for a reader that only moves right: searched again
-// only once the reader has passed it, so each search (Qt's, many units at a time) goes over the
-// line once however many escapes a text holds. The line's end when it is not there.
-class NextOccurrence {
- public:
-  explicit NextOccurrence(char16_t c) : c_(c) {}
-
-  qsizetype From(QStringView line, qsizetype from) {
-    if (at_ < from) {
-      at_ = line.indexOf(QChar(c_), from);
-      if (at_ < 0) at_ = line.size();
-    }
-    return at_;
+// Where the plain run of quoted text that starts at from ends: at the next quote, backslash or
+// zero byte, or the line's end. One pass, eight UTF-16 units at a time where the processor can:
+// a text may run to megabytes.
+qsizetype PlainRunEnd(QStringView line, qsizetype from) {
+  const char16_t* units = line.utf16();
+  const qsizetype size = line.size();
+  qsizetype at = from;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi16(u'"');
+  const __m128i backslash = _mm_set1_epi16(u'\\');
+  const __m128i zero = _mm_setzero_si128();
+  constexpr qsizetype kBlockUnits = 8;
+  for (; at + kBlockUnits <= size; at += kBlockUnits) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash)),
+                     _mm_cmpeq_epi16(block, zero));
+    const auto bytes = static_cast<unsigned>(_mm_movemask_epi8(ends));  // two bits a unit
+    if (bytes != 0) return at + std::countr_zero(bytes) / 2;
   }
-
- private:
-  char16_t c_;
-  qsizetype at_ = -1;
-};
+#endif
+  for (; at < size; ++at) {
+    if (units[at] == u'"' || units[at] == u'\\' || units[at] == u'\0') return at;
+  }
+  return size;
+}
 
 // Walks one line from left to right: words, quoted texts, and the comment that ends it.
 class LineReader {
  public:
-  explicit LineReader(QStringView line) : line_(line) {}
+  // owner, when given, holds the line: a quoted text without escapes is then given out of its
+  // memory instead of copied (a text may run to megabytes).
+  explicit LineReader(QStringView line, QString* owner = nullptr) : line_(line), owner_(owner) {}
 
   // True when only blanks or a comment are left.
   bool AtEnd() {
@@ -117,16 +131,13 @@ class LineReader {
       return false;
     }
     ++at_;
+    if (TakePlain(text)) return true;
     text.clear();
-    NextOccurrence quote(u'"');
-    NextOccurrence backslash(u'\\');
-    NextOccurrence zero(u'\0');
-    // Up to the next quote, which mostly closes it: a text may run to megabytes.
-    text.reserve(quote.From(line_, at_) - at_);
+    // Room for the rest of the line: the memory is only taken as the text fills it.
+    text.reserve(line_.size() - at_);
     while (at_ < line_.size()) {
       // The characters up to the next quote, backslash or zero byte go in as one piece.
-      const qsizetype run_end =
-          std::min({quote.From(line_, at_), backslash.From(line_, at_), zero.From(line_, at_)});
+      const qsizetype run_end = PlainRunEnd(line_, at_);
       text.append(line_.sliced(at_, run_end - at_));
       at_ = run_end;
       if (at_ == line_.size()) break;
@@ -144,6 +155,22 @@ class LineReader {
   }
 
  private:
+  // Takes a quoted text that has no escape out of the line's own memory: moved, then cut to the
+  // text without a copy. Cutting writes a terminating zero over the closing quote, which the
+  // reader has passed for good; the line's memory, now the text's, outlives the reading of it.
+  bool TakePlain(QString& text) {
+    if (owner_ == nullptr) return false;
+    const qsizetype end = PlainRunEnd(line_, at_);
+    if (end == line_.size() || line_[end] != u'"') return false;
+    const qsizetype start = at_;
+    at_ = end + 1;
+    text = std::move(*owner_);
+    owner_ = nullptr;
+    text.truncate(end);
+    text.remove(0, start);
+    return true;
+  }
+
   void SkipBlanks() {
     while (at_ < line_.size() && line_[at_].isSpace()) ++at_;
   }
@@ -199,6 +226,7 @@ class LineReader {
   }
 
   QStringView line_;
+  QString* owner_ = nullptr;
   qsizetype at_ = 0;
 };
 
@@ -318,9 +346,9 @@ QString ParseCommand(LineReader& reader, BatchCommand& command) {
 
 }  // namespace
 
-ParsedBatchLine ParseBatchLine(QStringView line) {
+ParsedBatchLine ParseBatchLine(QString line) {
   ParsedBatchLine parsed;
-  LineReader reader(line);
+  LineReader reader(line, &line);
   if (reader.AtEnd()) return parsed;
   parsed.error = ParseCommand(reader, parsed.command);
   if (parsed.error.isEmpty() && !reader.AtEnd()) {

@@ -41,15 +41,26 @@ QRegularExpressionMatch MatchAt(const QRegularExpression& pattern, const QTextCu
 }  // namespace
 
 std::optional<QRegularExpression> FindPattern(const FindQuery& query, QString& error) {
-  QString source = query.regular_expression ? query.text : QRegularExpression::escape(query.text);
-  if (query.whole_words) source = QStringLiteral("\\b(?:%1)\\b").arg(source);
+  const QString text =
+      query.regular_expression ? query.text : QRegularExpression::escape(query.text);
+  // A match of no length is never one to find (it would stop find next and replace all where it
+  // is): the matcher itself passes over such places, far faster on a long line than a step past
+  // each one.
+  QString prefix = QStringLiteral("(*NOTEMPTY)");
+  QString source = text;
+  if (query.whole_words) {
+    prefix += QStringLiteral("\\b(?:");
+    source += QStringLiteral(")\\b");
+  }
   QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
   if (!query.match_case) options |= QRegularExpression::CaseInsensitiveOption;
-  QRegularExpression pattern(source, options);
+  QRegularExpression pattern(prefix + source, options);
   if (!pattern.isValid()) {
-    error = QStringLiteral("Bad regular expression: %1 (at %2).")
-                .arg(pattern.errorString())
-                .arg(pattern.patternErrorOffset());
+    // Where in the text the user wrote.
+    const qsizetype at =
+        std::clamp(pattern.patternErrorOffset() - prefix.size(), qsizetype{0}, text.size());
+    error =
+        QStringLiteral("Bad regular expression: %1 (at %2).").arg(pattern.errorString()).arg(at);
     return std::nullopt;
   }
   return pattern;

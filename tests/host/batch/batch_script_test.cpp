@@ -170,6 +170,34 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
   }
 }
 
+// A quoted text is read eight UTF-16 units at a time up to its next escape or zero byte: each
+// must count wherever it stands in a run, at either edge of a block or in the tail.
+TEST(BatchScript, QuotedTextEndsItsRunsWhereverTheyStand) {
+  const struct {
+    std::string written;
+    std::string read;  // the character it stands for, or else the fault
+  } characters[] = {
+      {R"(\")", "\""},
+      {R"(\\)", "\\"},
+      {R"(\x80)", "\u20AC"},
+      {std::string(1, '\0'), "error: a zero byte in quoted text is not a character"},
+  };
+  constexpr int kLength = 25;  // three blocks and a tail, around the one character
+  for (const auto& c : characters) {
+    for (const int at : {0, 6, 7, 8, 15, 16, 17, 23, 24}) {
+      const std::string before(at, 'a');
+      const std::string after(kLength - 1 - at, 'a');
+      const std::string line = "set Default \"" + before + c.written + after + "\"";
+      const std::string expected =
+          c.read.starts_with("error: ") ? c.read : "set Default [" + before + c.read + after + "]";
+      EXPECT_EQ(Describe(ParseBatchLine(
+                    QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())))),
+                expected)
+          << c.written << " at " << at;
+    }
+  }
+}
+
 // What a message quotes stays one readable line: escaped, and cut after 60 characters without
 // splitting a character that takes two UTF-16 units.
 TEST(BatchScript, MessagesQuoteTextOnOneShortLine) {

@@ -72,6 +72,9 @@ TEST(FindPattern, FindsWhatEachOptionAsksFor) {
       {"a bad regular expression",
        {QStringLiteral("(Color"), false, false, true},
        "error: Bad regular expression: missing closing parenthesis (at 6)."},
+      {"the place of the fault in the text written, also for whole words",
+       {QStringLiteral("(Color"), false, true, true},
+       "error: Bad regular expression: missing closing parenthesis (at 6)."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AllMatches(document, c.query), c.found) << c.name;
