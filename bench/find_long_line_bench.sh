@@ -35,18 +35,21 @@ rows=$(awk -F, '$1 ~ /_median"$/ {
 echo "One long line: CPU ms (medians of 3) / the ratio to its floor at that length"
 awk '{ ms[$1 " " $2] = $3; if (!seen[$2]++) order[++n] = $2 }
      function cell(what, floor, k) {
-       if (!((what " " k) in ms)) return sprintf(" %15s", "-")
-       return sprintf(" %9.1f/%-5.1f", ms[what " " k], ms[what " " k] / ms[floor " " k])
+       if (!((what " " k) in ms)) return sprintf(" %16s", "-")
+       if (!((floor " " k) in ms)) return sprintf(" %10.3f/%-5s", ms[what " " k], "-")
+       return sprintf(" %10.3f/%-5.1f", ms[what " " k], ms[what " " k] / ms[floor " " k])
      }
      END {
-       printf "%8s %10s %15s %15s %12s %15s\n", "kchars", "floor", "x* forward", "x* backward",
+       printf "%8s %10s %16s %16s %12s %16s\n", "kchars", "floor", "x* forward", "x* backward",
          "edits floor", "Replace All"
        for (i = 1; i <= n; ++i) {
          k = order[i]
-         printf "%8d %10.3f%s%s %12.1f%s\n", k, ms["one_line_floor " k],
-           cell("empty_matches_forward", "one_line_floor", k),
-           cell("empty_matches_backward", "one_line_floor", k),
-           ms["replace_known_places_floor " k],
-           cell("replace_all_one_line", "replace_known_places_floor", k)
+         forward = cell("empty_matches_forward", "one_line_floor", k)
+         backward = cell("empty_matches_backward", "one_line_floor", k)
+         replace = cell("replace_all_one_line", "replace_known_places_floor", k)
+         edits = ("replace_known_places_floor " k) in ms ? \
+           sprintf("%12.3f", ms["replace_known_places_floor " k]) : sprintf("%12s", "-")
+         printf "%8d %10.3f%s%s %s%s\n", k, ms["one_line_floor " k], forward, backward, edits,
+           replace
        }
      }' <<<"$rows"

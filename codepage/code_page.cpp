@@ -65,18 +65,16 @@ bool UnitFitsAnsi(char16_t c) {
   return !QChar::isSurrogate(c) && AnsiByte(c) != kNoByte;
 }
 
-// Eight UTF-16 units at a time: a block with no unit above 0x7F fits whatever it holds, and
+// Sixteen UTF-16 units at a time: a block with no unit above 0x7F fits whatever it holds, and
 // scripts and units are mostly such runs. Only a block with another character is looked at one
 // character at a time; each is judged alone, so a pair cut by the block's edge needs no care.
-constexpr qsizetype kBlockUnits = 8;
+constexpr qsizetype kBlockUnits = 16;
 constexpr std::uint64_t kAboveAscii = 0xFF80'FF80'FF80'FF80u;
 
 bool BlockIsAscii(const char16_t* units) {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  std::memcpy(&low, units, sizeof low);
-  std::memcpy(&high, units + 4, sizeof high);
-  return ((low | high) & kAboveAscii) == 0;
+  std::array<std::uint64_t, 4> words{};
+  std::memcpy(words.data(), units, sizeof words);
+  return ((words[0] | words[1] | words[2] | words[3]) & kAboveAscii) == 0;
 }
 
 }  // namespace

@@ -69,24 +69,33 @@ QString ShortWord(QStringView word) {
 }
 
 // Where the plain run of quoted text that starts at from ends: at the next quote, backslash or
-// zero byte, or the line's end. One pass, eight UTF-16 units at a time where the processor can:
-// a text may run to megabytes.
+// zero byte, or the line's end. One pass, sixteen UTF-16 units at a time where the processor
+// can: a text may run to megabytes.
+#if defined(__SSE2__)
+// Two bits for each unit of the eight at units that ends a run.
+unsigned RunEnds(const char16_t* units) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(u'"')),
+                                                 _mm_cmpeq_epi16(block, _mm_set1_epi16(u'\\'))),
+                                    _mm_cmpeq_epi16(block, _mm_setzero_si128()));
+  return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+#endif
+
 qsizetype PlainRunEnd(QStringView line, qsizetype from) {
   const char16_t* units = line.utf16();
   const qsizetype size = line.size();
   qsizetype at = from;
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi16(u'"');
-  const __m128i backslash = _mm_set1_epi16(u'\\');
-  const __m128i zero = _mm_setzero_si128();
-  constexpr qsizetype kBlockUnits = 8;
-  for (; at + kBlockUnits <= size; at += kBlockUnits) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-    const __m128i ends =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash)),
-                     _mm_cmpeq_epi16(block, zero));
-    const auto bytes = static_cast<unsigned>(_mm_movemask_epi8(ends));  // two bits a unit
-    if (bytes != 0) return at + std::countr_zero(bytes) / 2;
+  for (; at + 16 <= size; at += 16) {
+    const unsigned first = RunEnds(units + at);
+    const unsigned second = RunEnds(units + at + 8);
+    if ((first | second) == 0) continue;
+    return first != 0 ? at + std::countr_zero(first) / 2 : at + 8 + std::countr_zero(second) / 2;
+  }
+  for (; at + 8 <= size; at += 8) {
+    const unsigned ends = RunEnds(units + at);
+    if (ends != 0) return at + std::countr_zero(ends) / 2;
   }
 #endif
   for (; at < size; ++at) {

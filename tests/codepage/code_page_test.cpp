@@ -64,7 +64,7 @@ TEST(CodePage1252, FitsExactlyWhatComesBackUnchanged) {
   }
 }
 
-// The check goes over plain ASCII eight UTF-16 units at a time: one other character must count
+// The check goes over plain ASCII sixteen UTF-16 units at a time: one other character must count
 // wherever it stands, at either edge of a block, in the tail after the last whole block, or as a
 // pair cut in two by a block's edge.
 TEST(CodePage1252, FitsJudgesEveryCharacterWhereverItStands) {
@@ -80,9 +80,9 @@ TEST(CodePage1252, FitsJudgesEveryCharacterWhereverItStands) {
       {"a lone low surrogate", QString(QChar(0xDC00)), false},
       {"a surrogate pair", QString::fromUtf8("\U0001F600"), false},
   };
-  constexpr qsizetype kLength = 27;  // three blocks and a tail of three
+  constexpr qsizetype kLength = 43;  // blocks of eight and of sixteen, and a tail
   for (const auto& c : characters) {
-    for (const qsizetype at : {0, 6, 7, 8, 15, 16, 17, 23, 24, 25}) {
+    for (const qsizetype at : {0, 7, 8, 15, 16, 17, 31, 32, 33, 40, 41}) {
       QString text(kLength, QLatin1Char('a'));
       text.replace(at, c.character.size(), c.character);
       ASSERT_EQ(text.size(), kLength);

@@ -170,8 +170,8 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
   }
 }
 
-// A quoted text is read eight UTF-16 units at a time up to its next escape or zero byte: each
-// must count wherever it stands in a run, at either edge of a block or in the tail.
+// A quoted text is read sixteen, then eight UTF-16 units at a time up to its next escape or zero
+// byte: each must count wherever it stands in a run, at either edge of a block or in the tail.
 TEST(BatchScript, QuotedTextEndsItsRunsWhereverTheyStand) {
   const struct {
     std::string written;
@@ -182,9 +182,9 @@ TEST(BatchScript, QuotedTextEndsItsRunsWhereverTheyStand) {
       {R"(\x80)", "\u20AC"},
       {std::string(1, '\0'), "error: a zero byte in quoted text is not a character"},
   };
-  constexpr int kLength = 25;  // three blocks and a tail, around the one character
+  constexpr int kLength = 43;  // blocks of eight and of sixteen, and a tail
   for (const auto& c : characters) {
-    for (const int at : {0, 6, 7, 8, 15, 16, 17, 23, 24}) {
+    for (const int at : {0, 7, 8, 15, 16, 17, 31, 32, 33, 40, 41, 42}) {
       const std::string before(at, 'a');
       const std::string after(kLength - 1 - at, 'a');
       const std::string line = "set Default \"" + before + c.written + after + "\"";
