@@ -80,7 +80,7 @@ set output "$dir/find_long_line.png"
 set title "Searches on one long line (offscreen, in process, medians of CPU time)"
 set logscale xy
 set grid
-set key top left
+set key bottom right
 set xlabel "line length (thousands of characters)"
 set ylabel "milliseconds"
 plot "< grep '^empty_matches_forward' $dir/find_long_line.dat" using 2:3 with linespoints lw 2 pt 7 lc 1 title "x* forward", \
