@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Feeds the batch script parser arbitrary lines. It must not crash, and every command it parses,
 // written again in the language with its text quoted by QuotedBatchText, must parse back to the
-// same command. The code page check that the dialog's edits apply to a set's text must agree with
-// the conversion, which goes one character at a time.
+// same command, whether or not the line is the parser's alone. The code page check that the
+// dialog's edits apply to a set's text must agree with the conversion, which goes one character at
+// a time.
 #include <QByteArrayView>
 #include <QStringDecoder>
 #include <cstddef>
@@ -67,6 +68,11 @@ int CheckInput(const std::uint8_t* data, std::size_t size) {
     Fail("the code page check and the conversion disagree", line, line);
   }
   const ParsedBatchLine parsed = ParseBatchLine(line);
+  // A line that is the parser's alone lends its memory to a plain quoted text: the same command.
+  const ParsedBatchLine owned = ParseBatchLine(QString(line.constData(), line.size()));
+  if (owned.error != parsed.error || !Same(owned.command, parsed.command)) {
+    Fail("a line of the parser's own parses otherwise", line, line);
+  }
   if (!parsed.error.isEmpty()) return 0;
   const QString again = Written(parsed.command);
   const ParsedBatchLine reparsed = ParseBatchLine(again);
