@@ -4,11 +4,14 @@
 // growing ratio. Then searches on one long line beside the least any search of it costs (its text
 // taken once and one match run through it): a pattern that matches empty at every character, found
 // forward and backward, and Replace All of a word found every few characters, beside the same
-// edits made at places known beforehand.
+// edits made at places known beforehand, in a bare document and in the shown editor control.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
 #include <string>
 
 #include "bench/bench_registry.h"
@@ -115,25 +118,61 @@ void ReplaceAllOnOneLine(benchmark::State& state, qsizetype length) {
   }
 }
 
-// The floor of Replace All: the text widget's own cost of the same edits, made through a cursor
-// in one edit block at places known beforehand, with no search at all.
+// The edits of Replace All of "Progress" by "Position" in a WordsLine of length, made through a
+// cursor in one edit block at places known beforehand, with no search at all.
+void EditKnownPlaces(QTextDocument& document, qsizetype length) {
+  constexpr qsizetype kWord = 8;  // "Progress", after a space
+  QTextCursor edit(&document);
+  edit.beginEditBlock();
+  for (qsizetype at = 1; at + kWord <= length; at += kWord + 1) {
+    edit.setPosition(static_cast<int>(at));
+    edit.setPosition(static_cast<int>(at + kWord), QTextCursor::KeepAnchor);
+    edit.insertText(QStringLiteral("Position"), QTextCharFormat());
+  }
+  edit.endEditBlock();
+}
+
+// The floor of Replace All: the text widget's own cost of the same edits.
 void ReplaceKnownPlacesOnOneLine(benchmark::State& state, qsizetype length) {
   const QString line = WordsLine(length);
-  const QString word = QStringLiteral("Progress");
-  const QString replacement = QStringLiteral("Position");
   QTextDocument document;
   for (auto _ : state) {
     state.PauseTiming();
     document.setPlainText(line);
     state.ResumeTiming();
-    QTextCursor edit(&document);
-    edit.beginEditBlock();
-    for (qsizetype at = 1; at + word.size() <= length; at += word.size() + 1) {
-      edit.setPosition(static_cast<int>(at));
-      edit.setPosition(static_cast<int>(at + word.size()), QTextCursor::KeepAnchor);
-      edit.insertText(replacement, QTextCharFormat());
+    EditKnownPlaces(document, length);
+  }
+}
+
+// Replace All in the editor control, shown (highlighting, line numbers and all), or, its floor,
+// the same edits at known places in a bare QPlainTextEdit, shown, that does not wrap either.
+void ReplaceAllInEditor(benchmark::State& state, qsizetype length, bool bare) {
+  const QString line = WordsLine(length);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<QPlainTextEdit> editor;
+    if (bare) {
+      editor = std::make_unique<QPlainTextEdit>();
+      editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+      editor->setPlainText(line);
+    } else {
+      auto control = std::make_unique<TEditControl>();
+      control->Load(line, {});
+      editor = std::move(control);
     }
-    edit.endEditBlock();
+    editor->resize(800, 600);
+    editor->show();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    if (bare) {
+      EditKnownPlaces(*editor->document(), length);
+    } else {
+      ReplaceAllMatches(*editor->document(), Pattern(), QStringLiteral("Position"), false);
+    }
+    QCoreApplication::processEvents();  // what the edits leave for the widget to do
+    state.PauseTiming();
+    editor.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -158,6 +197,15 @@ void RegisterFindBenchmarks() {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("find/replace_known_places_floor" + size).c_str(),
                                  ReplaceKnownPlacesOnOneLine, length)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const qsizetype kib : {64, 256, 1024}) {
+    const std::string size = "/" + std::to_string(kib) + "k_chars";
+    benchmark::RegisterBenchmark(("find/editor_replace_all_one_line" + size).c_str(),
+                                 ReplaceAllInEditor, kib * 1024, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("find/bare_editor_known_places_floor" + size).c_str(),
+                                 ReplaceAllInEditor, kib * 1024, true)
         ->Unit(benchmark::kMillisecond);
   }
   for (const int thousands : {10, 50, 200}) {
