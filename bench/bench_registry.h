@@ -13,7 +13,7 @@ void RegisterTemplateBenchmarks(bool withApplication);
 void RegisterSourceFileBenchmarks();
 // The editor control on a large unit.
 void RegisterEditControlBenchmarks();
-// Replace All beside finding the same matches.
+// Replace All beside finding the same matches, and searches on one long line beside their floors.
 void RegisterFindBenchmarks();
 // Typing with a recovery file kept, beside typing without, and the longest write.
 void RegisterRecoveryBenchmarks();

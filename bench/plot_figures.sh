@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Draws the figures of docs/performance.md from the data the whole-process benchmarks wrote into
-# DIR (open_show.dat, typing.dat, batch_linear.dat): a PNG beside each data file. Needs gnuplot.
-# A batch_linear_before.dat there too (the same script run on an earlier build) is drawn beside.
+# DIR (open_show.dat, typing.dat, batch_linear.dat, find_long_line.dat): a PNG beside each data
+# file. Needs gnuplot. A batch_linear_before.dat or find_long_line_before.dat there too (the same
+# script run on an earlier build) is drawn beside.
 #
 #   bench/plot_figures.sh DIR
 set -euo pipefail
@@ -63,6 +64,31 @@ plot "< grep '^set' $dir/batch_linear.dat" using 2:3 with linespoints lw 2 pt 7 
      "< grep '^set' $dir/batch_linear.dat" using 2:(\$6/1000) with linespoints lw 1 pt 4 dt 2 title "comment, memory" \
      $before_set
 unset multiplot
+EOF_PLOT
+fi
+
+if [[ -s $dir/find_long_line.dat ]]; then
+  before=""
+  if [[ -s $dir/find_long_line_before.dat ]]; then
+    before=", \"< grep '^empty_matches_forward' $dir/find_long_line_before.dat\" using 2:3 with linespoints lw 1 pt 7 dt 3 lc 1 title \"x* forward, before\", \
+      \"< grep '^empty_matches_backward' $dir/find_long_line_before.dat\" using 2:3 with linespoints lw 1 pt 9 dt 3 lc 2 title \"x* backward, before\", \
+      \"< grep '^replace_all_one_line' $dir/find_long_line_before.dat\" using 2:3 with linespoints lw 1 pt 5 dt 3 lc 3 title \"Replace All, before\""
+  fi
+  gnuplot <<EOF_PLOT
+set terminal pngcairo size 800,500 font "DejaVu Sans,10"
+set output "$dir/find_long_line.png"
+set title "Searches on one long line (offscreen, in process, medians of CPU time)"
+set logscale xy
+set grid
+set key bottom right
+set xlabel "line length (thousands of characters)"
+set ylabel "milliseconds"
+plot "< grep '^empty_matches_forward' $dir/find_long_line.dat" using 2:3 with linespoints lw 2 pt 7 lc 1 title "x* forward", \
+     "< grep '^empty_matches_backward' $dir/find_long_line.dat" using 2:3 with linespoints lw 2 pt 9 lc 2 title "x* backward", \
+     "< grep '^replace_all_one_line' $dir/find_long_line.dat" using 2:3 with linespoints lw 2 pt 5 lc 3 title "Replace All of a word every 9 characters", \
+     "< grep '^replace_known_places_floor' $dir/find_long_line.dat" using 2:3 with linespoints lw 2 pt 4 dt 2 lc 3 title "floor: the same edits at places known", \
+     "< grep '^one_line_floor' $dir/find_long_line.dat" using 2:3 with linespoints lw 2 pt 4 dt 2 lc 8 title "floor: the line's text taken, one match run" \
+     $before
 EOF_PLOT
 fi
 

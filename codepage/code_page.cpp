@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace quorvel {
 namespace {
@@ -56,10 +58,39 @@ std::string UnicodeToAnsi(const QString& text) {
   return result;
 }
 
-bool FitsAnsi(const QString& text) {
+namespace {
+
+bool UnitFitsAnsi(char16_t c) {
   // A surrogate, paired or not, stands for a character beyond the code page's reach.
-  for (const QChar c : text) {
-    if (c.isSurrogate() || AnsiByte(c.unicode()) == kNoByte) return false;
+  return !QChar::isSurrogate(c) && AnsiByte(c) != kNoByte;
+}
+
+// Sixteen UTF-16 units at a time: a block with no unit above 0x7F fits whatever it holds, and
+// scripts and units are mostly such runs. Only a block with another character is looked at one
+// character at a time; each is judged alone, so a pair cut by the block's edge needs no care.
+constexpr qsizetype kBlockUnits = 16;
+constexpr std::uint64_t kAboveAscii = 0xFF80'FF80'FF80'FF80u;
+
+bool BlockIsAscii(const char16_t* units) {
+  std::array<std::uint64_t, 4> words{};
+  std::memcpy(words.data(), units, sizeof words);
+  return ((words[0] | words[1] | words[2] | words[3]) & kAboveAscii) == 0;
+}
+
+}  // namespace
+
+bool FitsAnsi(const QString& text) {
+  const char16_t* units = QStringView(text).utf16();
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  for (; i + kBlockUnits <= size; i += kBlockUnits) {
+    if (BlockIsAscii(units + i)) continue;
+    for (qsizetype j = i; j < i + kBlockUnits; ++j) {
+      if (!UnitFitsAnsi(units[j])) return false;
+    }
+  }
+  for (; i < size; ++i) {
+    if (!UnitFitsAnsi(units[i])) return false;
   }
   return true;
 }

@@ -6,9 +6,10 @@
 # platform), the dialog's first showing in a process of its own beside a bare dialog's, then as
 # whole processes against a plain text widget: opening and saving a 40 MB
 # unit, opening units of 2 to 200,000 lines in a window, typing into them, and batch mode's
-# search and long texts; then the plots of docs/performance.md, from the data beside them; last
-# the add-in in the Lazarus IDE (bench/lazarus_bench.sh: its start with and without the
-# package, and a paste verb's key until its text is saved, beside quorvel-host).
+# search and long texts; the find bar's searches on one long line; then the plots of
+# docs/performance.md, from the data beside them; last the add-in in the Lazarus IDE
+# (bench/lazarus_bench.sh: its start with and without the package, and a paste verb's key until
+# its text is saved, beside quorvel-host).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +45,9 @@ bench/open_show_bench.sh build-bench 9 "$figures/open_show.dat"
 echo "== Typing, on Xvfb"
 bench/typing_bench.sh build-bench 21 "$figures/typing.dat"
 echo "== Batch mode's search and a long set, against reading alone"
-bench/batch_linear_bench.sh build-bench 3 "$figures/batch_linear.dat"
+bench/batch_linear_bench.sh build-bench 7 "$figures/batch_linear.dat"
+echo "== The find bar's searches on one long line"
+bench/find_long_line_bench.sh build-bench "$figures/find_long_line.dat"
 bench/plot_figures.sh "$figures"
 echo "Plots: $figures/*.png"
 echo "== The add-in in Lazarus, on Xvfb"

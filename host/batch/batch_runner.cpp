@@ -114,12 +114,14 @@ constexpr std::chrono::milliseconds kClipboardPatience{2000};
 constexpr qsizetype kHeadTheAddinReads = 2 * static_cast<qsizetype>(ShortText::kCapacity);
 
 // Whether the edit's own check, which judges each character alone, would let the user type
-// rest after what it holds. Checked a piece at a time, so that rest is never copied whole.
+// rest after what it holds. Checked a piece at a time, each shown to the check in place: a check
+// that changed its input would change a copy of its own.
 bool RestAccepted(const QLineEdit& edit, QStringView rest) {
   if (edit.validator() == nullptr) return true;
   constexpr qsizetype kPiece = 1 << 16;
   for (qsizetype from = 0; from < rest.size(); from += kPiece) {
-    QString piece = rest.mid(from, kPiece).toString();
+    const QStringView in_place = rest.mid(from, kPiece);
+    QString piece = QString::fromRawData(in_place.data(), in_place.size());
     int position = static_cast<int>(piece.size());
     if (edit.validator()->validate(piece, position) == QValidator::Invalid) return false;
   }
@@ -263,8 +265,7 @@ int RunBatchScript(const QByteArray& script, TEditWindow& window, std::FILE* out
     QByteArray bytes = lines[index];
     if (bytes.endsWith('\r')) bytes.chop(1);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString line = utf8.decode(bytes);
-    ParsedBatchLine parsed = ParseBatchLine(line);
+    ParsedBatchLine parsed = ParseBatchLine(utf8.decode(bytes));
     if (utf8.hasError()) parsed.error = QStringLiteral("the line is not UTF-8 text");
     if (parsed.error.isEmpty()) parsed.error = player.Run(parsed.command);
     if (parsed.error.isEmpty()) continue;

@@ -3,8 +3,14 @@
 
 #include <QStringList>
 #include <array>
+#include <bit>
 #include <limits>
 #include <string>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "codepage/code_page.h"
 #include "sdk/host_contract.h"
@@ -62,10 +68,48 @@ QString ShortWord(QStringView word) {
   return QStringLiteral("%1... (%2 characters)").arg(head).arg(word.size());
 }
 
+// Where the plain run of quoted text that starts at from ends: at the next quote, backslash or
+// zero byte, or the line's end. One pass, sixteen UTF-16 units at a time where the processor
+// can: a text may run to megabytes.
+#if defined(__SSE2__)
+// Two bits for each unit of the eight at units that ends a run.
+unsigned RunEnds(const char16_t* units) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(u'"')),
+                                                 _mm_cmpeq_epi16(block, _mm_set1_epi16(u'\\'))),
+                                    _mm_cmpeq_epi16(block, _mm_setzero_si128()));
+  return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+#endif
+
+qsizetype PlainRunEnd(QStringView line, qsizetype from) {
+  const char16_t* units = line.utf16();
+  const qsizetype size = line.size();
+  qsizetype at = from;
+#if defined(__SSE2__)
+  for (; at + 16 <= size; at += 16) {
+    const unsigned first = RunEnds(units + at);
+    const unsigned second = RunEnds(units + at + 8);
+    if ((first | second) == 0) continue;
+    return first != 0 ? at + std::countr_zero(first) / 2 : at + 8 + std::countr_zero(second) / 2;
+  }
+  for (; at + 8 <= size; at += 8) {
+    const unsigned ends = RunEnds(units + at);
+    if (ends != 0) return at + std::countr_zero(ends) / 2;
+  }
+#endif
+  for (; at < size; ++at) {
+    if (units[at] == u'"' || units[at] == u'\\' || units[at] == u'\0') return at;
+  }
+  return size;
+}
+
 // Walks one line from left to right: words, quoted texts, and the comment that ends it.
 class LineReader {
  public:
-  explicit LineReader(QStringView line) : line_(line) {}
+  // owner, when given, holds the line: a quoted text without escapes is then given out of its
+  // memory instead of copied (a text may run to megabytes).
+  explicit LineReader(QStringView line, QString* owner = nullptr) : line_(line), owner_(owner) {}
 
   // True when only blanks or a comment are left.
   bool AtEnd() {
@@ -96,12 +140,15 @@ class LineReader {
       return false;
     }
     ++at_;
+    if (TakePlain(text)) return true;
     text.clear();
-    // Up to the next quote, which mostly closes it: a text may run to megabytes.
-    const qsizetype next_quote = line_.indexOf(u'"', at_);
-    text.reserve((next_quote < 0 ? line_.size() : next_quote) - at_);
+    // Room for the rest of the line: the memory is only taken as the text fills it.
+    text.reserve(line_.size() - at_);
     while (at_ < line_.size()) {
-      AppendPlainRun(text);
+      // The characters up to the next quote, backslash or zero byte go in as one piece.
+      const qsizetype run_end = PlainRunEnd(line_, at_);
+      text.append(line_.sliced(at_, run_end - at_));
+      at_ = run_end;
       if (at_ == line_.size()) break;
       const QChar c = line_[at_++];
       if (c == u'"') return true;
@@ -110,25 +157,27 @@ class LineReader {
         error = QStringLiteral("a zero byte in quoted text is not a character");
         return false;
       }
-      if (c != u'\\') {
-        text.append(c);
-        continue;
-      }
-      if (!Escape(text, error)) return false;
+      if (!Escape(text, error)) return false;  // what is left is a backslash
     }
     error = QStringLiteral("missing closing quote");
     return false;
   }
 
  private:
-  // Appends the characters up to the next quote, backslash or zero byte in one piece.
-  void AppendPlainRun(QString& text) {
+  // Takes a quoted text that has no escape out of the line's own memory: moved, then cut to the
+  // text without a copy. Cutting writes a terminating zero over the closing quote, which the
+  // reader has passed for good; the line's memory, now the text's, outlives the reading of it.
+  bool TakePlain(QString& text) {
+    if (owner_ == nullptr) return false;
+    const qsizetype end = PlainRunEnd(line_, at_);
+    if (end == line_.size() || line_[end] != u'"') return false;
     const qsizetype start = at_;
-    while (at_ < line_.size() && line_[at_] != u'"' && line_[at_] != u'\\' &&
-           !line_[at_].isNull()) {
-      ++at_;
-    }
-    text.append(line_.mid(start, at_ - start));
+    at_ = end + 1;
+    text = std::move(*owner_);
+    owner_ = nullptr;
+    text.truncate(end);
+    text.remove(0, start);
+    return true;
   }
 
   void SkipBlanks() {
@@ -186,6 +235,7 @@ class LineReader {
   }
 
   QStringView line_;
+  QString* owner_ = nullptr;
   qsizetype at_ = 0;
 };
 
@@ -305,9 +355,9 @@ QString ParseCommand(LineReader& reader, BatchCommand& command) {
 
 }  // namespace
 
-ParsedBatchLine ParseBatchLine(QStringView line) {
+ParsedBatchLine ParseBatchLine(QString line) {
   ParsedBatchLine parsed;
-  LineReader reader(line);
+  LineReader reader(line, &line);
   if (reader.AtEnd()) return parsed;
   parsed.error = ParseCommand(reader, parsed.command);
   if (parsed.error.isEmpty() && !reader.AtEnd()) {

@@ -39,8 +39,9 @@ struct ParsedBatchLine {
 
 // Parses one line (without its line end). A quoted argument knows the escapes \" \\ \r \n \t
 // and \xHH, a code page 1252 character; '#' outside quotes starts a comment. A zero character
-// in quoted text is refused, as the escape \x00 is.
-ParsedBatchLine ParseBatchLine(QStringView line);
+// in quoted text is refused, as the escape \x00 is. A line given to it alone (moved) lends its
+// memory to a quoted text without escapes, which is then not copied.
+ParsedBatchLine ParseBatchLine(QString line);
 
 // The text as a script writes it: in quotes, with \" \\ \r \n and \t escaped. ParseBatchLine
 // reads it back as the same text.

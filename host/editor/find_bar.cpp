@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "host/editor/edit_control.h"
 
@@ -39,58 +41,110 @@ QRegularExpressionMatch MatchAt(const QRegularExpression& pattern, const QTextCu
 }  // namespace
 
 std::optional<QRegularExpression> FindPattern(const FindQuery& query, QString& error) {
-  QString source = query.regular_expression ? query.text : QRegularExpression::escape(query.text);
-  if (query.whole_words) source = QStringLiteral("\\b(?:%1)\\b").arg(source);
+  const QString text =
+      query.regular_expression ? query.text : QRegularExpression::escape(query.text);
+  // A match of no length is never one to find (it would stop find next and replace all where it
+  // is): the matcher itself passes over such places, far faster on a long line than a step past
+  // each one.
+  QString prefix = QStringLiteral("(*NOTEMPTY)");
+  QString source = text;
+  if (query.whole_words) {
+    prefix += QStringLiteral("\\b(?:");
+    source += QStringLiteral(")\\b");
+  }
   QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
   if (!query.match_case) options |= QRegularExpression::CaseInsensitiveOption;
-  QRegularExpression pattern(source, options);
+  QRegularExpression pattern(prefix + source, options);
   if (!pattern.isValid()) {
-    error = QStringLiteral("Bad regular expression: %1 (at %2).")
-                .arg(pattern.errorString())
-                .arg(pattern.patternErrorOffset());
+    // Where in the text the user wrote.
+    const qsizetype at =
+        std::clamp(pattern.patternErrorOffset() - prefix.size(), qsizetype{0}, text.size());
+    error =
+        QStringLiteral("Bad regular expression: %1 (at %2).").arg(pattern.errorString()).arg(at);
     return std::nullopt;
   }
   return pattern;
 }
 
-// The first match that starts at or after from (backward: the last that starts before it), line
-// by line. The lines are matched as their file holds them, not with the document's stand-ins,
-// which a regular expression would take for broken text; a no-break space stays itself.
-QTextCursor FindFrom(const QTextDocument& document, const QRegularExpression& pattern, int from,
-                     bool backward) {
-  if (backward && --from < 0) return {};
-  QTextBlock block = document.findBlock(from);
-  int offset = from - block.position();
-  while (block.isValid()) {
-    const QString text = LineText(block);
-    QRegularExpressionMatch match;
-    const qsizetype at = backward ? text.lastIndexOf(pattern, offset, &match)
-                                  : text.indexOf(pattern, offset, &match);
-    if (at >= 0) {
-      QTextCursor found(block);
-      found.setPosition(block.position() + static_cast<int>(at));
-      found.setPosition(found.position() + static_cast<int>(match.capturedLength()),
-                        QTextCursor::KeepAnchor);
-      return found;
+namespace {
+
+// One line's text as its file holds it, and the pattern's matches in it. The lines are matched
+// without the document's stand-ins, which a regular expression would take for broken text; a
+// no-break space stays itself. The text is checked as UTF-16 once here: each match would
+// otherwise check it again from where it starts to the line's end, and a search that goes from
+// match to match through a long line would grow with the square of its length. Matches of no
+// length are passed over: they would stop find next and replace all where they are.
+class LineMatches {
+ public:
+  LineMatches(const QRegularExpression& pattern, const QTextBlock& block)
+      : pattern_(pattern), text_(LineText(block)) {
+    if (QStringView(text_).isValidUtf16()) {
+      options_ = QRegularExpression::DontCheckSubjectStringMatchOption;
     }
-    block = backward ? block.previous() : block.next();
-    offset = backward ? block.length() - 1 : 0;
   }
-  return {};
+
+  // Matches one after the other from offset, as a global match goes: after a match of no length
+  // at a place, one with length is tried there before the next place.
+  QRegularExpressionMatchIterator From(qsizetype offset) const {
+    // A place between the halves of a pair is no character's start.
+    if (offset > 0 && offset < text_.size() && text_[offset].isLowSurrogate() &&
+        text_[offset - 1].isHighSurrogate()) {
+      ++offset;
+    }
+    return pattern_.globalMatch(text_, offset, QRegularExpression::NormalMatch, options_);
+  }
+
+  // The first match with length that starts at or after offset.
+  QRegularExpressionMatch First(qsizetype offset) const {
+    for (QRegularExpressionMatchIterator matches = From(offset); matches.hasNext();) {
+      QRegularExpressionMatch match = matches.next();
+      if (match.capturedLength() > 0) return match;
+    }
+    return {};
+  }
+
+  // The last match with length of those from the line's start that starts before offset.
+  QRegularExpressionMatch LastBefore(qsizetype offset) const {
+    QRegularExpressionMatch last;
+    for (QRegularExpressionMatchIterator matches = From(0); matches.hasNext();) {
+      QRegularExpressionMatch match = matches.next();
+      if (match.capturedStart() >= offset) break;
+      if (match.capturedLength() > 0) last = std::move(match);
+    }
+    return last;
+  }
+
+ private:
+  const QRegularExpression& pattern_;
+  QString text_;
+  QRegularExpression::MatchOptions options_;
+};
+
+QTextCursor Selection(const QTextBlock& block, const QRegularExpressionMatch& match) {
+  QTextCursor found(block);
+  found.setPosition(block.position() + static_cast<int>(match.capturedStart()));
+  found.setPosition(block.position() + static_cast<int>(match.capturedEnd()),
+                    QTextCursor::KeepAnchor);
+  return found;
 }
 
+}  // namespace
+
+// The first match that starts at or after from's end (backward: the last that starts before
+// from's start), line by line; each line's text is taken once and gone through once.
 QTextCursor FindMatch(const QTextDocument& document, const QRegularExpression& pattern,
                       const QTextCursor& from, bool backward) {
-  QTextCursor at = from;
-  for (;;) {
-    QTextCursor found =
-        FindFrom(document, pattern, backward ? at.selectionStart() : at.selectionEnd(), backward);
-    if (found.isNull() || found.hasSelection()) return found;
-    const int next = backward ? found.position() - 1 : found.position() + 1;
-    if (next < 0 || next >= document.characterCount()) return {};
-    at = found;
-    at.setPosition(next);
+  const int position = backward ? from.selectionStart() : from.selectionEnd();
+  QTextBlock block = document.findBlock(position);
+  qsizetype offset = position - block.position();
+  while (block.isValid()) {
+    const LineMatches line(pattern, block);
+    const QRegularExpressionMatch match = backward ? line.LastBefore(offset) : line.First(offset);
+    if (match.hasMatch()) return Selection(block, match);
+    block = backward ? block.previous() : block.next();
+    offset = backward ? std::numeric_limits<qsizetype>::max() : 0;
   }
+  return {};
 }
 
 QString ReplacementFor(const QRegularExpressionMatch& match, const QString& replacement,
@@ -118,20 +172,29 @@ QString ReplacementFor(const QRegularExpressionMatch& match, const QString& repl
 
 int ReplaceAllMatches(QTextDocument& document, const QRegularExpression& pattern,
                       const QString& replacement, bool expand) {
-  QTextCursor block(&document);
-  block.beginEditBlock();  // the document's: every edit below is one undo step
+  QTextCursor edit(&document);
+  edit.beginEditBlock();  // the document's: every edit below is one undo step
   int count = 0;
-  QTextCursor at(&document);
-  for (;;) {
-    QTextCursor found = FindMatch(document, pattern, at, false);
-    if (found.isNull()) break;
-    const QString text = ReplacementFor(MatchAt(pattern, found), replacement, expand);
-    // A plain format: the text must not take on a line break's own end.
-    found.insertText(text, QTextCharFormat());
-    ++count;
-    at = found;
+  // Each line's matches are found in its text as it was, once; the edits go in from the first
+  // to the last, each moved by what those before it added or took away.
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const LineMatches line(pattern, block);
+    const int start = block.position();
+    qsizetype shift = 0;
+    for (QRegularExpressionMatchIterator matches = line.From(0); matches.hasNext();) {
+      const QRegularExpressionMatch match = matches.next();
+      if (match.capturedLength() == 0) continue;
+      const QString text = ReplacementFor(match, replacement, expand);
+      edit.setPosition(start + static_cast<int>(match.capturedStart() + shift));
+      edit.setPosition(start + static_cast<int>(match.capturedEnd() + shift),
+                       QTextCursor::KeepAnchor);
+      // A plain format: the text must not take on a line break's own end.
+      edit.insertText(text, QTextCharFormat());
+      shift += text.size() - match.capturedLength();
+      ++count;
+    }
   }
-  block.endEditBlock();
+  edit.endEditBlock();
   return count;
 }
 

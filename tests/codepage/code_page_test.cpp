@@ -64,5 +64,34 @@ TEST(CodePage1252, FitsExactlyWhatComesBackUnchanged) {
   }
 }
 
+// The check goes over plain ASCII sixteen UTF-16 units at a time: one other character must count
+// wherever it stands, at either edge of a block, in the tail after the last whole block, or as a
+// pair cut in two by a block's edge.
+TEST(CodePage1252, FitsJudgesEveryCharacterWhereverItStands) {
+  const struct {
+    const char* name;
+    QString character;
+    bool fits;
+  } characters[] = {
+      {"e acute", QString::fromUtf8("\u00E9"), true},
+      {"euro", QString::fromUtf8("\u20AC"), true},
+      {"a control the code page puts elsewhere", QString::fromUtf8("\u0080"), false},
+      {"cyrillic", QString::fromUtf8("\u0426"), false},
+      {"a lone low surrogate", QString(QChar(0xDC00)), false},
+      {"a surrogate pair", QString::fromUtf8("\U0001F600"), false},
+  };
+  constexpr qsizetype kLength = 43;  // blocks of eight and of sixteen, and a tail
+  for (const auto& c : characters) {
+    for (const qsizetype at : {0, 7, 8, 15, 16, 17, 31, 32, 33, 40, 41}) {
+      QString text(kLength, QLatin1Char('a'));
+      text.replace(at, c.character.size(), c.character);
+      ASSERT_EQ(text.size(), kLength);
+      EXPECT_EQ(FitsAnsi(text), c.fits) << c.name << " at " << at;
+    }
+    EXPECT_EQ(FitsAnsi(QString(kLength - 1, QLatin1Char('a')) + c.character), c.fits)
+        << c.name << " at the end";
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

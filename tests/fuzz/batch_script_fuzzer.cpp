@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Feeds the batch script parser arbitrary lines. It must not crash, and every command it parses,
 // written again in the language with its text quoted by QuotedBatchText, must parse back to the
-// same command.
+// same command, whether or not the line is the parser's alone. The code page check that the
+// dialog's edits apply to a set's text must agree with the conversion, which goes one character at
+// a time.
 #include <QByteArrayView>
 #include <QStringDecoder>
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "codepage/code_page.h"
 #include "host/batch/batch_script.h"
 
 namespace quorvel {
@@ -61,7 +64,15 @@ bool Same(const BatchCommand& a, const BatchCommand& b) {
 int CheckInput(const std::uint8_t* data, std::size_t size) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString line = utf8.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
+  if (FitsAnsi(line) != (AnsiToUnicode(UnicodeToAnsi(line)) == line)) {
+    Fail("the code page check and the conversion disagree", line, line);
+  }
   const ParsedBatchLine parsed = ParseBatchLine(line);
+  // A line that is the parser's alone lends its memory to a plain quoted text: the same command.
+  const ParsedBatchLine owned = ParseBatchLine(QString(line.constData(), line.size()));
+  if (owned.error != parsed.error || !Same(owned.command, parsed.command)) {
+    Fail("a line of the parser's own parses otherwise", line, line);
+  }
   if (!parsed.error.isEmpty()) return 0;
   const QString again = Written(parsed.command);
   const ParsedBatchLine reparsed = ParseBatchLine(again);

@@ -157,6 +157,9 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
       {QStringLiteral("unit1.pas"), R"("unit1.pas")"},
       {QStringLiteral("a\"b\\c\rd\ne\tf"), R"("a\"b\\c\rd\ne\tf")"},
       {QStringLiteral("# é € \u2028"), "\"# é € \u2028\""},
+      // Escapes side by side, then a run, an escaped quote and a backslash at the very end.
+      {QStringLiteral("\"\"\\\\aaaaaaaaaaaaaaaaaaaa\"b\\"),
+       R"("\"\"\\\\aaaaaaaaaaaaaaaaaaaa\"b\\")"},
   };
   for (const auto& c : cases) {
     const QString quoted = QuotedBatchText(c.text);
@@ -164,6 +167,34 @@ TEST(BatchScript, QuotedTextReadsBackAsTheSameText) {
     const ParsedBatchLine parsed = ParseBatchLine(QStringLiteral("set Default ") + quoted);
     EXPECT_EQ(parsed.error.toStdString(), "") << c.quoted;
     EXPECT_EQ(parsed.command.text, c.text) << c.quoted;
+  }
+}
+
+// A quoted text is read sixteen, then eight UTF-16 units at a time up to its next escape or zero
+// byte: each must count wherever it stands in a run, at either edge of a block or in the tail.
+TEST(BatchScript, QuotedTextEndsItsRunsWhereverTheyStand) {
+  const struct {
+    std::string written;
+    std::string read;  // the character it stands for, or else the fault
+  } characters[] = {
+      {R"(\")", "\""},
+      {R"(\\)", "\\"},
+      {R"(\x80)", "\u20AC"},
+      {std::string(1, '\0'), "error: a zero byte in quoted text is not a character"},
+  };
+  constexpr int kLength = 43;  // blocks of eight and of sixteen, and a tail
+  for (const auto& c : characters) {
+    for (const int at : {0, 7, 8, 15, 16, 17, 31, 32, 33, 40, 41, 42}) {
+      const std::string before(at, 'a');
+      const std::string after(kLength - 1 - at, 'a');
+      const std::string line = "set Default \"" + before + c.written + after + "\"";
+      const std::string expected =
+          c.read.starts_with("error: ") ? c.read : "set Default [" + before + c.read + after + "]";
+      EXPECT_EQ(Describe(ParseBatchLine(
+                    QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())))),
+                expected)
+          << c.written << " at " << at;
+    }
   }
 }
 

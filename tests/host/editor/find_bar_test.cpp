@@ -11,26 +11,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/editor/edit_window.h"
 
 namespace quorvel {
 namespace {
 
-// Every match from the start, as "offset:text", in order.
-std::string AllMatches(QTextDocument& document, const FindQuery& query) {
+// Every match from the start, as "offset:text", in order; backward, every match from the end, in
+// the order found.
+std::string AllMatches(QTextDocument& document, const FindQuery& query, bool backward = false) {
   QString error;
   const std::optional<QRegularExpression> pattern = FindPattern(query, error);
   if (!pattern) return "error: " + error.toStdString();
   std::string found;
   QTextCursor at(&document);
+  if (backward) at.movePosition(QTextCursor::End);
   for (;;) {
-    at = FindMatch(document, *pattern, at, false);
+    at = FindMatch(document, *pattern, at, backward);
     if (at.isNull()) return found;
     if (!found.empty()) found += ' ';
     found += std::to_string(at.selectionStart()) + ':' + at.selectedText().toStdString();
   }
+}
+
+// The words of a list of matches, last first.
+std::string Reversed(const std::string& matches) {
+  std::vector<std::string> words;
+  std::istringstream in(matches);
+  for (std::string word; in >> word;) words.push_back(word);
+  std::string reversed;
+  for (auto word = words.rbegin(); word != words.rend(); ++word) {
+    if (!reversed.empty()) reversed += ' ';
+    reversed += *word;
+  }
+  return reversed;
 }
 
 TEST(FindPattern, FindsWhatEachOptionAsksFor) {
@@ -55,9 +72,39 @@ TEST(FindPattern, FindsWhatEachOptionAsksFor) {
       {"a bad regular expression",
        {QStringLiteral("(Color"), false, false, true},
        "error: Bad regular expression: missing closing parenthesis (at 6)."},
+      {"the place of the fault in the text written, also for whole words",
+       {QStringLiteral("(Color"), false, true, true},
+       "error: Bad regular expression: missing closing parenthesis (at 6)."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AllMatches(document, c.query), c.found) << c.name;
+    if (std::string(c.found).rfind("error", 0) != 0) {
+      EXPECT_EQ(AllMatches(document, c.query, true), Reversed(c.found)) << c.name << ", backward";
+    }
+  }
+}
+
+// A pattern that matches empty finds only its matches with length, both ways, past a character
+// of two UTF-16 units and across an empty line; Replace All replaces only those.
+TEST(FindPattern, APatternThatMatchesEmptyFindsOnlyWhatHasLength) {
+  const QString text = QString::fromUtf8("ab\nxx\U0001F600x\n\nx");
+  const struct {
+    const char* pattern;
+    const char* found;
+    const char* replaced;
+  } cases[] = {
+      {"x*", "3:xx 7:x 10:x", "ab\n-\U0001F600-\n\n-"},
+      {"\\b", "", "ab\nxx\U0001F600x\n\nx"},
+      {"(?=x)|b", "1:b", "a-\nxx\U0001F600x\n\nx"},
+  };
+  for (const auto& c : cases) {
+    QTextDocument document(text);
+    const FindQuery query{QString::fromUtf8(c.pattern), true, false, true};
+    EXPECT_EQ(AllMatches(document, query), c.found) << c.pattern;
+    EXPECT_EQ(AllMatches(document, query, true), Reversed(c.found)) << c.pattern << ", backward";
+    QString error;
+    ReplaceAllMatches(document, *FindPattern(query, error), QStringLiteral("-"), false);
+    EXPECT_EQ(document.toPlainText().toStdString(), c.replaced) << c.pattern;
   }
 }
 
