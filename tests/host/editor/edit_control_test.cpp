@@ -350,17 +350,24 @@ TEST_F(EditControl, TheCurrentLineLooksAsAFullWidthSelection) {
     const char* name;
     int position;
     int scrolled;  // pixels to the right
+    int anchor;    // where a selection starts, or -1
   } cases[] = {
-      {"at the start of the first line", 0, 0},
-      {"in a keyword", 3, 0},
-      {"on an empty line", 13, 0},
-      {"after a tab, in a comment", 40, 0},
-      {"at the end of a line with a string and a number", 64, 0},
-      {"on the last line", static_cast<int>(unit.size()), 0},
-      {"scrolled to the right", 20, 30},
+      {"at the start of the first line", 0, 0, -1},
+      {"in a keyword", 3, 0, -1},
+      {"on an empty line", 13, 0, -1},
+      {"after a tab, in a comment", 40, 0, -1},
+      {"at the end of a line with a string and a number", 64, 0, -1},
+      {"on the last line", static_cast<int>(unit.size()), 0, -1},
+      {"scrolled to the right", 20, 30, -1},
+      {"with part of the line selected", 30, 0, 20},
+      {"with a selection from the line before", 50, 0, 5},
   };
   for (const auto& c : cases) {
-    PlaceCaret(editor_, c.position);
+    QTextCursor caret(editor_.document());
+    caret.setPosition(c.anchor < 0 ? c.position : c.anchor);
+    caret.setPosition(c.position, QTextCursor::KeepAnchor);
+    editor_.setTextCursor(caret);
+    reference.setTextCursor(caret);
     editor_.horizontalScrollBar()->setValue(c.scrolled);
     reference.horizontalScrollBar()->setValue(c.scrolled);
     const QImage shown = editor_.viewport()->grab().toImage();
@@ -370,6 +377,7 @@ TEST_F(EditControl, TheCurrentLineLooksAsAFullWidthSelection) {
     line.format.setBackground(color);
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     line.cursor = editor_.textCursor();
+    line.cursor.clearSelection();
     reference.setExtraSelections({line});
     EXPECT_TRUE(shown == reference.viewport()->grab().toImage()) << c.name;
   }
