@@ -279,7 +279,12 @@ void TEditControl::paintEvent(QPaintEvent* event) {
   // The lines about to be painted are highlighted first; the rest of the document waits.
   if (highlighting_ != nullptr) {
     const auto [first, last] = VisibleBlocks();
-    highlighting_->Highlight(first, last);
+    // Laid out again with new formats, each line is repainted on screen, as the text widget does
+    // for a line whose text changed: this paint may be a grab's, off the screen.
+    for (const QTextBlock& block : highlighting_->Highlight(first, last)) {
+      const QRect row = blockBoundingGeometry(block).translated(contentOffset()).toAlignedRect();
+      viewport()->update(0, row.top() - 1, viewport()->width(), row.height() + 2);
+    }
   }
   // Under the text, as the text widget draws a full-width selection, but without its second
   // pass over the line's text clipped to the band.

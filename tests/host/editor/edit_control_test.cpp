@@ -386,9 +386,10 @@ TEST_F(EditControl, TheCurrentLineLooksAsAFullWidthSelection) {
   EXPECT_EQ(editor_.Text(), unit);
 }
 
-// What keys leave on screen is what the whole control shows drawn afresh: the band, the caret and
-// the line numbers with their bold one are repainted wherever they change, through typing, new
-// lines that widen the gutter, moves between lines, lines joined and scrolling.
+// What keys leave on screen is what the whole control shows drawn afresh: the band, the caret, the
+// line numbers with their bold one and the highlighting are repainted wherever they change,
+// through typing that moves keywords or opens a comment, new lines that widen the gutter, moves
+// between lines, lines joined and scrolling.
 TEST_F(EditControl, WhatKeysRepaintIsWhatAFreshPaintShows) {
   const int flash_time = QApplication::cursorFlashTime();
   QApplication::setCursorFlashTime(0);  // a caret that stays on
@@ -408,7 +409,16 @@ TEST_F(EditControl, WhatKeysRepaintIsWhatAFreshPaintShows) {
     const char* name;
     std::function<void()> keys;
   } steps[] = {
-      {"a letter typed", [this] { QTest::keyClicks(&editor_, QStringLiteral("x")); }},
+      {"a letter typed into a keyword",
+       [this] { QTest::keyClicks(&editor_, QStringLiteral("x")); }},
+      {"a keyword typed at the start of a line",
+       [&] {
+         key(Qt::Key_Down), key(Qt::Key_Home);
+         QTest::keyClicks(&editor_, QStringLiteral("End "));
+       }},
+      {"a comment opened over the lines below",
+       [this] { QTest::keyClicks(&editor_, QStringLiteral("{")); }},
+      {"the comment closed again", [&] { key(Qt::Key_Backspace); }},
       {"down past the window, scrolling", [&] { key(Qt::Key_Down, 6); }},
       {"lines added past nine, widening the gutter", [&] { key(Qt::Key_Return, 3); }},
       {"up a line", [&] { key(Qt::Key_Up); }},
