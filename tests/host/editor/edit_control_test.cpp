@@ -413,7 +413,8 @@ TEST_F(EditControl, WhatKeysRepaintIsWhatAFreshPaintShows) {
        [this] { QTest::keyClicks(&editor_, QStringLiteral("x")); }},
       {"a keyword typed at the start of a line",
        [&] {
-         key(Qt::Key_Down), key(Qt::Key_Home);
+         key(Qt::Key_Down);
+         key(Qt::Key_Home);
          QTest::keyClicks(&editor_, QStringLiteral("End "));
        }},
       {"a comment opened over the lines below",
@@ -423,7 +424,11 @@ TEST_F(EditControl, WhatKeysRepaintIsWhatAFreshPaintShows) {
       {"lines added past nine, widening the gutter", [&] { key(Qt::Key_Return, 3); }},
       {"up a line", [&] { key(Qt::Key_Up); }},
       {"to the line's end", [&] { key(Qt::Key_End); }},
-      {"a line joined to the one above", [&] { key(Qt::Key_Home), key(Qt::Key_Backspace); }},
+      {"a line joined to the one above",
+       [&] {
+         key(Qt::Key_Home);
+         key(Qt::Key_Backspace);
+       }},
       {"a page up", [&] { key(Qt::Key_PageUp); }},
   };
   for (const auto& step : steps) {
