@@ -3,13 +3,17 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -102,6 +106,8 @@ constexpr int kFirstSearchWindow = 1 << 10;
 constexpr int kLargestSearchWindow = 1 << 16;
 
 constexpr int kGutterPadding = 4;  // pixels each side of the numbers
+// How far right the current line's band reaches: the text layout's own "whole width".
+constexpr qreal kBandRight = std::numeric_limits<int>::max() / 256;
 constexpr int kSmallestPointSize = 4;
 constexpr int kLargestZoomSteps = 60;
 
@@ -123,16 +129,19 @@ TEditControl::TEditControl(QWidget* parent) : QPlainTextEdit(parent), gutter_(ne
 
   gutter_->installEventFilter(this);
   connect(this, &QPlainTextEdit::blockCountChanged, this, &TEditControl::UpdateGutterWidth);
+  // The numbers move with the text and change with the number of lines, which repaints the whole
+  // text; a repaint within the text (a line typed in, the caret blinking) leaves them as they are,
+  // and the current line's number is repainted where it changes.
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy != 0) {
       gutter_->scroll(0, dy);
-    } else {
-      gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+    } else if (rect.contains(viewport()->rect())) {
+      gutter_->update();
     }
   });
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TEditControl::ShowCurrentLine);
   UpdateGutterWidth();
-  ShowCurrentLine();
+  current_line_ = textCursor();
 }
 
 void TEditControl::Load(QString text, const std::vector<OtherLineEnd>& other_line_ends) {
@@ -270,15 +279,23 @@ void TEditControl::paintEvent(QPaintEvent* event) {
   // The lines about to be painted are highlighted first; the rest of the document waits.
   if (highlighting_ != nullptr) {
     const auto [first, last] = VisibleBlocks();
-    highlighting_->Highlight(first, last);
+    // Laid out again with new formats, each line is repainted on screen, as the text widget does
+    // for a line whose text changed: this paint may be a grab's, off the screen.
+    for (const QTextBlock& block : highlighting_->Highlight(first, last)) {
+      const QRect row = blockBoundingGeometry(block).translated(contentOffset()).toAlignedRect();
+      viewport()->update(0, row.top() - 1, viewport()->width(), row.height() + 2);
+    }
   }
+  // Under the text, as the text widget draws a full-width selection, but without its second
+  // pass over the line's text clipped to the band.
+  PaintCurrentLine(event->rect());
   QPlainTextEdit::paintEvent(event);
 }
 
 void TEditControl::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
   const QRect area = contentsRect();
-  gutter_->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
+  gutter_->setGeometry(area.left(), area.top(), gutter_width_, area.height());
 }
 
 void TEditControl::changeEvent(QEvent* event) {
@@ -288,7 +305,7 @@ void TEditControl::changeEvent(QEvent* event) {
 
 bool TEditControl::eventFilter(QObject* watched, QEvent* event) {
   if (watched == gutter_ && event->type() == QEvent::Paint) {
-    PaintGutter();
+    PaintGutter(static_cast<QPaintEvent*>(event)->rect());
     return true;
   }
   return QPlainTextEdit::eventFilter(watched, event);
@@ -313,46 +330,95 @@ int TEditControl::GutterWidth() const {
 }
 
 void TEditControl::UpdateGutterWidth() {
-  setViewportMargins(GutterWidth(), 0, 0, 0);
+  const int width = GutterWidth();
+  if (width == gutter_width_) return;
+  gutter_width_ = width;
+  setViewportMargins(width, 0, 0, 0);
   const QRect area = contentsRect();
-  gutter_->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
+  gutter_->setGeometry(area.left(), area.top(), width, area.height());
 }
 
-void TEditControl::PaintGutter() {
+void TEditControl::PaintGutter(const QRect& area) {
   QPainter painter(gutter_);
-  painter.fillRect(gutter_->rect(), palette().color(QPalette::Window));
+  painter.fillRect(area, palette().color(QPalette::Window));
   painter.setPen(palette().color(QPalette::PlaceholderText));
   const int current = textCursor().blockNumber();
   const int right = gutter_->width() - kGutterPadding;
-  const auto [first, last] = VisibleBlocks();
-  for (QTextBlock block = first; block.isValid(); block = block.next()) {
-    const QRectF bounds = blockBoundingGeometry(block).translated(contentOffset());
-    if (block.isVisible()) {
-      QFont number = font();
-      number.setBold(block.blockNumber() == current);
-      painter.setFont(number);
-      painter.drawText(QRectF(0, bounds.top(), right, fontMetrics().height()),
-                       Qt::AlignRight | Qt::AlignVCenter, QString::number(block.blockNumber() + 1));
+  const int bottom = std::min(area.bottom(), viewport()->height());
+  QTextBlock block = firstVisibleBlock();
+  if (!block.isValid()) return;
+  qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+  bool bold = false;
+  painter.setFont(font());
+  // Row by row, as the text is laid out, from the first shown to the last the area reaches.
+  for (; block.isValid() && top <= bottom; block = block.next()) {
+    const qreal height = blockBoundingRect(block).height();
+    if (block.isVisible() && top + height >= area.top()) {
+      if (bold != (block.blockNumber() == current)) {
+        bold = !bold;
+        painter.setFont(bold ? gutter_bold_font_ : font());
+      }
+      painter.drawText(QRectF(0, top, right, gutter_row_height_), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(block.blockNumber() + 1));
     }
-    if (block == last) break;
+    top += height;
   }
 }
 
-void TEditControl::ShowCurrentLine() {
-  QTextEdit::ExtraSelection line;
+QRectF TEditControl::CurrentLineBand() const {
+  const QTextCursor caret = textCursor();
+  const QTextBlock block = caret.block();
+  if (!block.isVisible()) return {};
+  const QTextLayout* const layout = block.layout();
+  const QTextLine line = layout->lineForTextPosition(caret.positionInBlock());
+  if (!line.isValid()) return {};
+  const QPointF at =
+      blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+  QRectF band = line.rect().translated(at);
+  band.setRight(kBandRight);
+  band.setBottom(std::ceil(band.bottom()));
+  return band;
+}
+
+void TEditControl::PaintCurrentLine(const QRect& area) {
+  const QRectF band = CurrentLineBand() & QRectF(area);
+  if (band.isEmpty()) return;
   QColor color = palette().color(QPalette::Highlight);
   color.setAlpha(28);
-  line.format.setBackground(color);
-  line.format.setProperty(QTextFormat::FullWidthSelection, true);
-  line.cursor = textCursor();
-  line.cursor.clearSelection();
-  setExtraSelections({line});
-  gutter_->update();  // the current line's number is bold
+  QPainter painter(viewport());
+  const QRect whole = band.toRect();
+  if (QRectF(whole) == band) {
+    painter.fillRect(whole, color);
+    return;
+  }
+  // Between pixels, filled as a path, as the text widget fills a selection, to cover the same.
+  QPainterPath path;
+  path.addRect(band);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawPath(path);
+}
+
+void TEditControl::ShowCurrentLine() {
+  const QTextCursor caret = textCursor();
+  // Moving within a line, as typing does, changes neither its band nor its number.
+  if (current_line_.block() == caret.block()) return;
+  for (const QTextBlock& block : {current_line_.block(), caret.block()}) {
+    if (!block.isValid()) continue;
+    const QRect row = blockBoundingGeometry(block).translated(contentOffset()).toAlignedRect();
+    viewport()->update(0, row.top(), viewport()->width(), row.height());
+    gutter_->update(0, row.top(), gutter_->width(), row.height());
+  }
+  current_line_ = caret;
+  current_line_.clearSelection();
 }
 
 // The tab stop and the gutter are measured in the font's characters.
 void TEditControl::FollowFont() {
   setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+  gutter_bold_font_ = font();
+  gutter_bold_font_.setBold(true);
+  gutter_row_height_ = fontMetrics().height();
   if (gutter_ != nullptr) UpdateGutterWidth();
 }
 

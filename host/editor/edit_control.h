@@ -88,13 +88,21 @@ class TEditControl final : public QPlainTextEdit {
   std::pair<QTextBlock, QTextBlock> VisibleBlocks() const;
   int GutterWidth() const;
   void UpdateGutterWidth();
-  void PaintGutter();
+  void PaintGutter(const QRect& area);
+  // The band across the caret's line, in viewport coordinates; empty when it is not laid out.
+  QRectF CurrentLineBand() const;
+  void PaintCurrentLine(const QRect& area);
+  // Repaints the band and the bold number where the caret's line was and where it is now.
   void ShowCurrentLine();
   void FollowFont();
 
   bool carries_line_ends_ = false;                       // some line break has its own end
   quorvel::PascalHighlighting* highlighting_ = nullptr;  // owned by the document, once shown
   QWidget* gutter_;                                      // the line numbers, owned by this
+  QFont gutter_bold_font_;                               // the current line's number
+  int gutter_row_height_ = 0;
+  int gutter_width_ = 0;
+  QTextCursor current_line_;  // in the line whose band and number were last shown
   qreal unzoomed_point_size_;
   int zoom_steps_ = 0;
 };

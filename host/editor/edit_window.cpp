@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "codepage/code_page.h"
+#include "host/editor/caret_position_label_p.h"
 #include "host/editor/edit_window_p.h"
 #include "host/editor/recent_files.h"
 #include "sdk/version.h"
@@ -182,7 +183,7 @@ void TEditWindow::BuildHelpMenu() {
 }
 
 void TEditWindow::BuildStatusBar() {
-  caret_label_ = new QLabel(this);
+  caret_label_ = new CaretPositionLabel(this);
   format_label_ = new QLabel(this);
   read_only_label_ = new QLabel(QStringLiteral("Read-only"), this);
   read_only_label_->hide();
@@ -386,9 +387,9 @@ void TEditWindow::ShowFileName() {
 
 void TEditWindow::ShowCaretPosition() {
   const QTextCursor cursor = editor_->textCursor();
-  caret_label_->setText(QStringLiteral("Line %1, Column %2")
-                            .arg(cursor.blockNumber() + 1)
-                            .arg(VisibleColumn(cursor)));
+  caret_label_->Show(QStringLiteral("Line %1, Column %2")
+                         .arg(cursor.blockNumber() + 1)
+                         .arg(VisibleColumn(cursor)));
 }
 
 void TEditWindow::GoToLine(int line) {

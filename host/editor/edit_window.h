@@ -19,6 +19,8 @@
 class QDropEvent;
 
 namespace quorvel {
+class CaretPositionLabel;
+
 // What came of an add-in verb.
 struct VerbOutcome {
   QString failure;             // the add-in has no such verb, or its text did not land; or empty
@@ -155,7 +157,7 @@ class TEditWindow final : public QMainWindow {
   quorvel::AddinModule* addin_ = nullptr;
   TEditControl* editor_ = nullptr;
   QMenu* addin_menu_ = nullptr;
-  QLabel* caret_label_ = nullptr;
+  quorvel::CaretPositionLabel* caret_label_ = nullptr;
   QLabel* format_label_ = nullptr;
   QLabel* read_only_label_ = nullptr;
   QMenu* recent_menu_ = nullptr;

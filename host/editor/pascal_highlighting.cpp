@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <QElapsedTimer>
+#include <QPlainTextDocumentLayout>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <utility>
 
 #include "host/editor/pascal_highlighting_p.h"
 #include "host/editor/pascal_syntax_p.h"
@@ -86,8 +89,9 @@ bool PascalHighlighting::ReachesConsistentTail(const QTextBlock& block, int star
   return true;
 }
 
-void PascalHighlighting::Highlight(const QTextBlock& first, const QTextBlock& last) {
-  if (!first.isValid()) return;
+QList<QTextBlock> PascalHighlighting::Highlight(const QTextBlock& first, const QTextBlock& last) {
+  reformatted_.clear();
+  if (!first.isValid()) return reformatted_;
   int start = StartState(first);
   for (QTextBlock block = first; block.isValid(); block = block.next()) {
     start = Update(block, start, true);
@@ -95,6 +99,7 @@ void PascalHighlighting::Highlight(const QTextBlock& first, const QTextBlock& la
     if (block == last) break;
   }
   if (!Idle()) idle_.start();
+  return std::exchange(reformatted_, {});
 }
 
 void PascalHighlighting::Changed(int position, int /*removed*/, int added) {
@@ -158,17 +163,39 @@ int PascalHighlighting::Update(QTextBlock block, int start, bool formatted) {
       ranges.append(
           {static_cast<int>(span.start), static_cast<int>(span.length), FormatOf(span.token)});
     }
-    QTextLayout* const layout = block.layout();
-    if (!SameFormats(layout->formats(), ranges)) {
-      layout->setFormats(ranges);
-      document_->markContentsDirty(block.position(), block.length());
-    }
+    if (!SameFormats(block.layout()->formats(), ranges)) Reformat(block, ranges);
     end = static_cast<int>(line.end_state);
   } else {
     end = static_cast<int>(PascalEndState(text, static_cast<PascalState>(start)));
   }
   block.setUserState(start | (end << kEndShift) | kScanned | (formatted ? kFormatted : 0));
   return end;
+}
+
+void PascalHighlighting::Reformat(const QTextBlock& block,
+                                  const QList<QTextLayout::FormatRange>& ranges) {
+  auto* const lines = qobject_cast<QPlainTextDocumentLayout*>(document_->documentLayout());
+  if (lines == nullptr) {
+    block.layout()->setFormats(ranges);
+    document_->markContentsDirty(block.position(), block.length());
+    return;
+  }
+  const qreal height = lines->blockBoundingRect(block).height();
+  block.layout()->setFormats(ranges);
+  {
+    // The line's layout marks it dirty as removed and inserted again, twice its length, which a
+    // plain text view takes for a change running into the lines below: it would lay those out
+    // again and repaint the whole text on every key that moves a keyword. Only this line
+    // changed, so the view hears nothing and the caller repaints the line.
+    const QSignalBlocker quiet(lines);
+    document_->markContentsDirty(block.position(), block.length());
+  }
+  if (lines->blockBoundingRect(block).height() == height) {
+    reformatted_.append(block);
+    return;
+  }
+  // Taller or shorter, the line moves the ones below: the whole view is laid out and repainted.
+  document_->markContentsDirty(block.position(), block.length());
 }
 
 }  // namespace quorvel

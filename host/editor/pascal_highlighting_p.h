@@ -4,8 +4,10 @@
 // starts in is worked out for the rest of the document in idle time.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 class QTextDocument;
@@ -22,8 +24,11 @@ class PascalHighlighting final : public QObject {
   // Owned by the document.
   explicit PascalHighlighting(QTextDocument* document);
 
-  // Gives the blocks from first to last its formats, working out the states before it first.
-  void Highlight(const QTextBlock& first, const QTextBlock& last);
+  // Gives the blocks from first to last their formats, working out the states before them first.
+  // Returns the blocks whose formats changed and that were laid out again with them, each still
+  // to be repainted by a plain text view; a line whose height changed with its formats has the
+  // whole view repainted instead, and is not among them.
+  QList<QTextBlock> Highlight(const QTextBlock& first, const QTextBlock& last);
   // True once every block's state is worked out.
   bool Idle() const;
 
@@ -37,6 +42,8 @@ class PascalHighlighting final : public QObject {
   // When block lies in the consistent tail and starts as scanned, every block from it to the
   // end is up to date: notes that and returns true.
   bool ReachesConsistentTail(const QTextBlock& block, int start);
+  // Lays block out again with its new formats.
+  void Reformat(const QTextBlock& block, const QList<QTextLayout::FormatRange>& ranges);
 
   QTextDocument* document_;
   int clean_blocks_ = 0;  // the blocks before this number are up to date
@@ -45,6 +52,7 @@ class PascalHighlighting final : public QObject {
   // do not move them.
   int consistent_tail_ = 0;
   QTimer idle_;
+  QList<QTextBlock> reformatted_;  // by Highlight, for its caller to repaint
 };
 
 }  // namespace quorvel

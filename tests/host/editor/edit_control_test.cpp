@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -322,18 +324,119 @@ TEST_F(EditControl, TheGutterWidensWithEachDigitAndWithTheFont) {
   EXPECT_GT(editor_.viewport()->x(), one_digit + digit);
 }
 
-// The current line is drawn over the text, never put into it: no edit, nothing to undo.
-TEST_F(EditControl, TheCurrentLineIsMarkedOutsideTheText) {
-  editor_.show();
-  editor_.Load(QStringLiteral("a\nbc\nd"), {});
-  PlaceCaret(editor_, 3);
-  const QList<QTextEdit::ExtraSelection> marks = editor_.extraSelections();
-  ASSERT_EQ(marks.size(), 1);
-  EXPECT_EQ(marks[0].cursor.blockNumber(), 1);
-  EXPECT_TRUE(marks[0].format.boolProperty(QTextFormat::FullWidthSelection));
+// The current line's band looks as the text widget draws a full-width selection, pixel for pixel:
+// the reference is a bare text widget showing the same document (highlighted as the editor shows
+// it) with such a selection on the caret's line. The band is drawn over the text, never put into
+// it: no edit, nothing to undo.
+TEST_F(EditControl, TheCurrentLineLooksAsAFullWidthSelection) {
+  const QString unit = QStringLiteral(
+      "Unit Gauges;\n\n\tProperty Color : TColor Read FColor; { the colour }\n"
+      "  s := 'text' + 42; (* Begin *)\nEnd.");
+  Show(unit, 8 * editor_.fontMetrics().lineSpacing());
+  editor_.clearFocus();  // no caret drawn in either
+  QPlainTextEdit reference;
+  reference.setDocument(editor_.document());
+  reference.setFont(editor_.font());
+  reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+  reference.setTabStopDistance(editor_.tabStopDistance());
+  reference.resize(editor_.width() - editor_.viewport()->x() + editor_.frameWidth(),
+                   editor_.height());
+  reference.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+  reference.clearFocus();
+  ASSERT_EQ(reference.viewport()->size(), editor_.viewport()->size());
+
+  const struct {
+    const char* name;
+    int position;
+    int scrolled;  // pixels to the right
+    int anchor;    // where a selection starts, or -1
+  } cases[] = {
+      {"at the start of the first line", 0, 0, -1},
+      {"in a keyword", 3, 0, -1},
+      {"on an empty line", 13, 0, -1},
+      {"after a tab, in a comment", 40, 0, -1},
+      {"at the end of a line with a string and a number", 64, 0, -1},
+      {"on the last line", static_cast<int>(unit.size()), 0, -1},
+      {"scrolled to the right", 20, 30, -1},
+      {"with part of the line selected", 30, 0, 20},
+      {"with a selection from the line before", 50, 0, 5},
+  };
+  for (const auto& c : cases) {
+    QTextCursor caret(editor_.document());
+    caret.setPosition(c.anchor < 0 ? c.position : c.anchor);
+    caret.setPosition(c.position, QTextCursor::KeepAnchor);
+    editor_.setTextCursor(caret);
+    reference.setTextCursor(caret);
+    editor_.horizontalScrollBar()->setValue(c.scrolled);
+    reference.horizontalScrollBar()->setValue(c.scrolled);
+    const QImage shown = editor_.viewport()->grab().toImage();
+    QTextEdit::ExtraSelection line;
+    QColor color = editor_.palette().color(QPalette::Highlight);
+    color.setAlpha(28);
+    line.format.setBackground(color);
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = editor_.textCursor();
+    line.cursor.clearSelection();
+    reference.setExtraSelections({line});
+    EXPECT_TRUE(shown == reference.viewport()->grab().toImage()) << c.name;
+  }
   EXPECT_FALSE(editor_.document()->isModified());
   EXPECT_FALSE(editor_.document()->isUndoAvailable());
-  EXPECT_EQ(editor_.Text().toStdString(), "a\nbc\nd");
+  EXPECT_EQ(editor_.Text(), unit);
+}
+
+// What keys leave on screen is what the whole control shows drawn afresh: the band, the caret, the
+// line numbers with their bold one and the highlighting are repainted wherever they change,
+// through typing that moves keywords or opens a comment, new lines that widen the gutter, moves
+// between lines, lines joined and scrolling.
+TEST_F(EditControl, WhatKeysRepaintIsWhatAFreshPaintShows) {
+  const int flash_time = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a caret that stays on
+  QString unit = QStringLiteral("Unit A;");
+  for (int line = 0; line < 7; ++line) unit += QStringLiteral("\nBegin x := 1 End");
+  Show(unit, 6 * editor_.fontMetrics().lineSpacing());
+  editor_.activateWindow();
+  editor_.setFocus();
+  PlaceCaret(editor_, 3);
+  const auto on_screen = [this] {
+    return QGuiApplication::primaryScreen()->grabWindow(editor_.winId()).toImage();
+  };
+  const auto key = [this](Qt::Key key, int times = 1) {
+    for (int time = 0; time < times; ++time) QTest::keyClick(&editor_, key);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> keys;
+  } steps[] = {
+      {"a letter typed into a keyword",
+       [this] { QTest::keyClicks(&editor_, QStringLiteral("x")); }},
+      {"a keyword typed at the start of a line",
+       [&] {
+         key(Qt::Key_Down);
+         key(Qt::Key_Home);
+         QTest::keyClicks(&editor_, QStringLiteral("End "));
+       }},
+      {"a comment opened over the lines below",
+       [this] { QTest::keyClicks(&editor_, QStringLiteral("{")); }},
+      {"the comment closed again", [&] { key(Qt::Key_Backspace); }},
+      {"down past the window, scrolling", [&] { key(Qt::Key_Down, 6); }},
+      {"lines added past nine, widening the gutter", [&] { key(Qt::Key_Return, 3); }},
+      {"up a line", [&] { key(Qt::Key_Up); }},
+      {"to the line's end", [&] { key(Qt::Key_End); }},
+      {"a line joined to the one above",
+       [&] {
+         key(Qt::Key_Home);
+         key(Qt::Key_Backspace);
+       }},
+      {"a page up", [&] { key(Qt::Key_PageUp); }},
+  };
+  for (const auto& step : steps) {
+    step.keys();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return on_screen() == editor_.grab().toImage(); }))
+        << step.name;
+  }
+  QApplication::setCursorFlashTime(flash_time);
 }
 
 }  // namespace

@@ -197,6 +197,48 @@ TEST_F(EditorWindow, TitleAndStatusFollowTheDocument) {
   EXPECT_EQ(ReadUnit().toStdString(), "Unit A;\nBeg!in\nEnd.\n");
 }
 
+// The caret position keeps its size while its text keeps its width, so that typing lays nothing
+// out; each text still sits exactly where a label of free size would put it, the status bar
+// drawn the same, as the text grows past column 9 and shrinks back.
+TEST_F(EditorWindow, TheCaretPositionSitsWhereALabelOfFreeSizeWould) {
+  Open("Unit A;\nBegin\nEnd.\n");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  QLabel* caret = nullptr;
+  for (QLabel* label : window_.statusBar()->findChildren<QLabel*>()) {
+    if (label->text().startsWith(QStringLiteral("Line "))) caret = label;
+  }
+  ASSERT_NE(caret, nullptr);
+  const struct {
+    const char* typed;
+    const char* shown;
+  } steps[] = {{"abcdefg", "Line 1, Column 8"},
+               {"h", "Line 1, Column 9"},
+               {"ij", "Line 1, Column 11"},
+               {"\b\b\b", "Line 1, Column 8"}};
+  for (const auto& step : steps) {
+    for (const char typed : std::string(step.typed)) {
+      if (typed == '\b') {
+        QTest::keyClick(window_.Editor(), Qt::Key_Backspace);
+      } else {
+        QTest::keyClicks(window_.Editor(), QString(QLatin1Char(typed)));
+      }
+    }
+    ASSERT_EQ(caret->text().toStdString(), step.shown);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect kept = caret->geometry();
+    const QImage shown = window_.statusBar()->grab().toImage();
+    const QSize least = caret->minimumSize();
+    const QSize greatest = caret->maximumSize();
+    caret->setMinimumSize(0, 0);
+    caret->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(caret->geometry(), kept) << step.shown;
+    EXPECT_TRUE(window_.statusBar()->grab().toImage() == shown) << step.shown;
+    caret->setMinimumSize(least);
+    caret->setMaximumSize(greatest);
+  }
+}
+
 TEST_F(EditorWindow, ClosingWithChangesAsksFirst) {
   const struct {
     const char* name;
