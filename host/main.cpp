@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/addin/addin_module.h"
 #include "host/addin/addin_path.h"
@@ -313,16 +315,22 @@ int RunEditor(const Options& options) {
     PrintError(addin.Error());
     ShowWarning(first, addin.Error() + QStringLiteral("\nThe editor works without it."));
   }
-  errors << InterruptedSaveNotices();
   for (const QString& error : errors) PrintError(error);
   if (!errors.isEmpty()) ShowWarning(first, errors.join(QLatin1Char('\n')));
+  // The offer below asks about each copy a cut-off save left, in a box of its own: a warning
+  // box as well would say the same thing twice.
+  for (const QString& notice : InterruptedSaveNotices()) PrintError(notice);
   OfferRecoveredDocuments(&addin, first);
   const int status = QApplication::exec();
   // Every editor window goes before the add-in whose client its menu calls. Windows still open
   // here were not closed (a signal ended the program): their recovery files stay.
+  // The list also holds each window's menus and boxes, which go with their window: every editor
+  // window is picked out before any is deleted.
+  std::vector<QPointer<TEditWindow>> windows;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (qobject_cast<TEditWindow*>(widget) != nullptr) delete widget;
+    if (auto* window = qobject_cast<TEditWindow*>(widget)) windows.emplace_back(window);
   }
+  for (const QPointer<TEditWindow>& window : windows) delete window.data();
   EndRecoverySession();
   return status;
 }

@@ -2,6 +2,7 @@
 // The editor window's part in recovery: offering what a crash left behind, and restoring it.
 #include <QApplication>
 #include <QFileInfo>
+#include <QSet>
 
 #include "host/editor/edit_window.h"
 
@@ -12,10 +13,18 @@ namespace {
 // Where a restored document's window goes, beside the window it was offered over.
 const QPoint kCascadeStep(32, 32);
 
+// The recovery files a window offered as it opened their file: the offer of everything left,
+// which follows at start, does not ask about them a second time.
+QSet<QString>& OfferedAtOpen() {
+  static QSet<QString> files;
+  return files;
+}
+
 }  // namespace
 
 bool TEditWindow::OfferRecoveryOf(const QString& path) {
   for (const RecoveryOffer& offer : FindRecoveryOffers(path)) {
+    OfferedAtOpen().insert(offer.file);
     const RecoveryChoice choice = AskAboutRecovery(this, offer);
     if (choice == RecoveryChoice::Discard) RemoveRecoveryFile(offer);
     if (choice != RecoveryChoice::Restore) continue;
@@ -54,6 +63,7 @@ namespace quorvel {
 
 void OfferRecoveredDocuments(AddinModule* addin, TEditWindow* parent) {
   for (const RecoveryOffer& offer : FindRecoveryOffers()) {
+    if (OfferedAtOpen().contains(offer.file)) continue;
     const RecoveryChoice choice = AskAboutRecovery(parent, offer);
     if (choice == RecoveryChoice::Discard) RemoveRecoveryFile(offer);
     if (choice != RecoveryChoice::Restore) continue;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 
 #include "tests/desktop_session.h"
@@ -213,8 +214,45 @@ TEST_F(XRecovery, TerminationKeepsTheLatestEdits) {
   host.terminate();
   const FinishedCommand ended = FinishCommand(host, 30'000);
   ASSERT_TRUE(ended.finished);
+  EXPECT_FALSE(ended.crashed) << "the editor crashed on its way out";
+  EXPECT_EQ(ended.status, 128 + SIGTERM);
   EXPECT_EQ(Held(), kUnit);
   EXPECT_EQ(RestoreAndSave({}), "uses Classes;\n" + kUnit);
+}
+
+// A save cut off by a kill leaves a copy of the file as it was; the next start asks about it once,
+// in the recovery offer, and says it on standard error, with no warning box beside the offer.
+TEST_F(XRecovery, ACutOffSaveIsOfferedOnce) {
+  ASSERT_TRUE(QDir().mkpath(RecoveryFolder()));
+  const QString copy = QDir(RecoveryFolder()).filePath(QStringLiteral("in-place-Ab12Cd"));
+  for (const auto& [name, bytes] :
+       {std::pair{copy, kUnit},
+        std::pair{copy + QStringLiteral(".path"), QFile::encodeName(Unit())}}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  Put("unit Gau");  // what the cut-off save left
+  QProcess host;
+  Start(host, {Unit()});
+  ASSERT_FALSE(ActiveWindow(QStringLiteral("^Quorvel Host$")).isEmpty()) << "no offer came";
+  // Later: the copy stays, and the editor comes up with no second box.
+  ASSERT_TRUE(Keys({QStringLiteral("Escape")}));
+  ASSERT_FALSE(ActiveWindow(QStringLiteral("^unit\\.pas - Quorvel Host$")).isEmpty());
+  // Once a key reaches the text, no box is up or still to come: a box would hold the key.
+  ASSERT_TRUE(Type(QStringLiteral("x")));
+  ASSERT_FALSE(ActiveWindow(QStringLiteral("^unit\\.pas\\* - Quorvel Host$")).isEmpty());
+  EXPECT_TRUE(XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--name"), QStringLiteral("^Quorvel Host$")})
+                  .out.empty())
+      << "asked again";
+  host.terminate();
+  const FinishedCommand ended = FinishCommand(host, 30'000);
+  ASSERT_TRUE(ended.finished);
+  EXPECT_EQ(ended.err, "quorvel-host: a save of " + Unit().toStdString() +
+                           " was cut off; what the file held before is in " + copy.toStdString() +
+                           ".\n");
+  EXPECT_TRUE(QFile::exists(copy));
 }
 
 }  // namespace
