@@ -8,36 +8,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <csignal>
-#include <memory>
 
-#include "tests/desktop_session.h"
+#include "tests/desktop/x_desktop.h"
 
 namespace quorvel {
 namespace {
 
 const QByteArray kUnit = "unit Gauges;\ninterface\nend.\n";
 
-class XRecovery : public testing::Test {
+class XRecovery : public XDesktop {
  protected:
   void SetUp() override {
-    const QString missing = MissingProgram(
-        {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox")});
-    if (!missing.isEmpty()) {
-      GTEST_SKIP() << "needs " << missing.toStdString()
-                   << " (Debian xvfb, xdotool, openbox; scripts/install-deps.sh)";
-    }
-    ASSERT_TRUE(folder_.isValid());
-    server_ = std::make_unique<XServer>(QStringLiteral("Xvfb"));
-    ASSERT_FALSE(server_->Display().isEmpty()) << "Xvfb did not start";
-    environment_ = server_->Environment(folder_.path());
-    ASSERT_TRUE(
-        WaitFor([&] { return XDoTool({QStringLiteral("getdisplaygeometry")}).status == 0; }));
-    window_manager_ = std::make_unique<BackgroundProcess>(
-        QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, environment_);
-    ASSERT_TRUE(WaitFor([&] { return XDoTool({QStringLiteral("get_desktop")}).status == 0; }))
-        << "openbox did not start";
+    XDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(StartOpenbox());
     Put(kUnit);
   }
 
@@ -56,26 +41,12 @@ class XRecovery : public testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
   }
 
-  FinishedCommand XDoTool(const QStringList& arguments) const {
-    return RunTool(QStringLiteral("xdotool"), arguments, environment_);
-  }
-
   // The first visible window whose title matches, once there is one, active; empty if none came.
   QString ActiveWindow(const QString& title) const {
-    FinishedCommand found;
-    WaitFor([&] {
-      found = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--name"), title});
-      return found.status == 0;
-    });
-    if (found.status != 0) return {};
-    const QString window = QString::fromStdString(found.out.substr(0, found.out.find('\n')));
+    const QString window = WaitForWindow(title);
+    if (window.isEmpty()) return {};
     XDoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    const bool active = WaitFor([&] {
-      return QString::fromStdString(XDoTool({QStringLiteral("getactivewindow")}).out).trimmed() ==
-             window;
-    });
-    return active ? window : QString();
+    return WaitForActive(window) ? window : QString();
   }
 
   bool Keys(const QStringList& names) const {
@@ -118,10 +89,6 @@ class XRecovery : public testing::Test {
     return Held();
   }
 
-  QTemporaryDir folder_;
-  std::unique_ptr<XServer> server_;
-  QProcessEnvironment environment_;
-  std::unique_ptr<BackgroundProcess> window_manager_;
   QByteArray before_save_;
 };
 
