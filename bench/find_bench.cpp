@@ -35,17 +35,29 @@ QRegularExpression Pattern() {
   return *FindPattern({QStringLiteral("Progress"), true, true, false}, error);
 }
 
-void ReplaceAll(benchmark::State& state, int lines) {
-  const QString unit = Unit(lines);
-  const QRegularExpression pattern = Pattern();
+// Times edit on a document that holds text afresh each time; setting the text is not timed.
+template <typename Edit>
+void EditFreshDocument(benchmark::State& state, const QString& text, const Edit& edit) {
   QTextDocument document;
   for (auto _ : state) {
     state.PauseTiming();
-    document.setPlainText(unit);
+    document.setPlainText(text);
     state.ResumeTiming();
+    edit(document);
+  }
+}
+
+// Replace All of "Progress" (whole word, match case) by "Position" in text, timed.
+void ReplaceProgressIn(benchmark::State& state, const QString& text) {
+  const QRegularExpression pattern = Pattern();
+  EditFreshDocument(state, text, [&pattern](QTextDocument& document) {
     benchmark::DoNotOptimize(
         ReplaceAllMatches(document, pattern, QStringLiteral("Position"), false));
-  }
+  });
+}
+
+void ReplaceAll(benchmark::State& state, int lines) {
+  ReplaceProgressIn(state, Unit(lines));
 }
 
 void FindAll(benchmark::State& state, int lines) {
@@ -107,15 +119,7 @@ void EmptyMatches(benchmark::State& state, qsizetype length, bool backward) {
 }
 
 void ReplaceAllOnOneLine(benchmark::State& state, qsizetype length) {
-  const QString line = WordsLine(length);
-  QTextDocument document;
-  for (auto _ : state) {
-    state.PauseTiming();
-    document.setPlainText(line);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(
-        ReplaceAllMatches(document, Pattern(), QStringLiteral("Position"), false));
-  }
+  ReplaceProgressIn(state, WordsLine(length));
 }
 
 // The edits of Replace All of "Progress" by "Position" in a WordsLine of length, made through a
@@ -134,14 +138,8 @@ void EditKnownPlaces(QTextDocument& document, qsizetype length) {
 
 // The floor of Replace All: the text widget's own cost of the same edits.
 void ReplaceKnownPlacesOnOneLine(benchmark::State& state, qsizetype length) {
-  const QString line = WordsLine(length);
-  QTextDocument document;
-  for (auto _ : state) {
-    state.PauseTiming();
-    document.setPlainText(line);
-    state.ResumeTiming();
-    EditKnownPlaces(document, length);
-  }
+  EditFreshDocument(state, WordsLine(length),
+                    [length](QTextDocument& document) { EditKnownPlaces(document, length); });
 }
 
 // Replace All in the editor control, shown (highlighting, line numbers and all), or, its floor,
