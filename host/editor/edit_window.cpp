@@ -32,9 +32,6 @@ using namespace quorvel;
 
 namespace {
 
-// How far each new window sits from the one before it, so that every title shows.
-const QPoint kCascadeStep(32, 32);
-
 QString FromShortText(const ShortText& text) {
   return AnsiToUnicode(text.View());
 }

@@ -5,13 +5,11 @@
 #include <QSet>
 
 #include "host/editor/edit_window.h"
+#include "host/editor/edit_window_p.h"
 
 using namespace quorvel;
 
 namespace {
-
-// Where a restored document's window goes, beside the window it was offered over.
-const QPoint kCascadeStep(32, 32);
 
 // The recovery files a window offered as it opened their file: the offer of everything left,
 // which follows at start, does not ask about them a second time.
